@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Usage: ./test.sh [release|asan|tsan] [CTEST OPTION...]
+# Installs what is missing, builds, and runs the tests.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/sanitizers.sh
+
+preset=${1:-release}
+
+scripts/build.sh "$preset"
+with_fixed_addresses ctest --test-dir "build/$preset" --parallel "${JOBS:-$(nproc)}" --output-on-failure \
+    --no-tests=error "${@:2}"
