@@ -1,0 +1,55 @@
+#include <Tezzo/Report.h>
+
+#include <algorithm>
+
+namespace Tezzo
+{
+
+Report::Report(Trace::Level level, const char* function, const char* headline,
+               Tezzo::Detail::FormatArguments<char> arguments)
+    : m_lock(*Trace::GetMutex()), m_function(function), m_detailLevel(std::min(level, Trace::LEVEL_INFO))
+{
+    Trace::WriteFormatted(level, headline, arguments);
+}
+
+Report Report::Fail(const char* function, std::string_view reason)
+{
+    return {Trace::LEVEL_WARNING, function, "FAIL: %s - %s", {function, reason}};
+}
+
+Report Report::Fail(const char* function)
+{
+    return {Trace::LEVEL_WARNING, function, "FAIL: %s", {function}};
+}
+
+Report Report::Warning(const char* function, std::string_view reason)
+{
+    return {Trace::LEVEL_WARNING, function, "WARNING: %s - %s", {function, reason}};
+}
+
+Report Report::Info(const char* function, std::string_view reason)
+{
+    return {Trace::LEVEL_INFO, function, "INFO: %s - %s", {function, reason}};
+}
+
+Report Report::Info(const char* function)
+{
+    return {Trace::LEVEL_INFO, function, "INFO: %s", {function}};
+}
+
+Report Report::Verbose(const char* function, std::string_view reason)
+{
+    return {Trace::LEVEL_VERBOSE, function, "VERBOSE: %s - %s", {function, reason}};
+}
+
+void Report::Throw(const char* message, std::source_location where)
+{
+    throw Exception(m_function, message, where);
+}
+
+void Report::Rethrow()
+{
+    throw;
+}
+
+} // namespace Tezzo

@@ -1,0 +1,57 @@
+#include <Tezzo/Sprintf.h>
+
+#include <boost/format.hpp>
+
+#include <stdexcept>
+
+namespace Tezzo::Detail
+{
+namespace
+{
+
+const std::string& Narrow(const std::string& format)
+{
+    return format;
+}
+
+} // namespace
+
+template <class CharT>
+struct Formatter : boost::basic_format<CharT>
+{
+    using boost::basic_format<CharT>::basic_format;
+};
+
+template <class CharT>
+std::basic_ostream<CharT>& operator<<(std::basic_ostream<CharT>& stream, const Printable<CharT>& printable)
+{
+    printable.print(stream, printable.value);
+    return stream;
+}
+
+template <class CharT>
+void Feed(Formatter<CharT>& formatter, Printable<CharT> printable)
+{
+    formatter % printable;
+}
+
+template <class CharT>
+std::basic_string<CharT> Format(const std::basic_string<CharT>& format, FormatArguments<CharT> arguments)
+{
+    try
+    {
+        Formatter<CharT> formatter(format);
+        for (const auto& argument : arguments)
+            argument.FeedTo(formatter);
+        return formatter.str();
+    }
+    catch (const std::exception& e)
+    {
+        throw std::runtime_error(e.what() + (" format=" + Narrow(format)) + '\n');
+    }
+}
+
+template void Feed(Formatter<char>&, Printable<char>);
+template std::string Format(const std::string&, FormatArguments<char>);
+
+} // namespace Tezzo::Detail

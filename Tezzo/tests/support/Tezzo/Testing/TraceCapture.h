@@ -1,0 +1,45 @@
+#pragma once
+
+#include <Tezzo/Trace.h>
+
+#include <string>
+#include <vector>
+
+namespace Tezzo::Testing
+{
+
+/// Collects what every thread traces while it lives.
+class TraceCapture : private Trace::Listener
+{
+public:
+    explicit TraceCapture(Trace::Level minLevel = Trace::LEVEL_VERBOSE) { Trace::AddListener(this, minLevel); }
+    ~TraceCapture() override { Trace::RemoveListener(this); }
+
+    std::vector<std::string> Lines() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+    /// All lines, each ended by a line feed.
+    std::string Text() const
+    {
+        std::string text;
+        for (const auto& line : Lines())
+            text += line + '\n';
+        return text;
+    }
+
+    bool Contains(std::string_view piece) const { return Text().find(piece) != std::string::npos; }
+
+private:
+    void Write(Trace::Level, const std::string& text) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_lines.push_back(text);
+    }
+
+    std::vector<std::string> m_lines;
+};
+
+} // namespace Tezzo::Testing
