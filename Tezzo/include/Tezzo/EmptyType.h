@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Tezzo
+{
+
+/// Stands for "no value" where a template asks for a type.
+struct EmptyType
+{};
+
+} // namespace Tezzo

@@ -1,0 +1,124 @@
+#include <Tezzo/TextConverter.h>
+
+#include <Tezzo/Lexical/HexString.h>
+#include <Tezzo/Report.h>
+#include <Tezzo/String.h>
+
+#include <boost/algorithm/string/erase.hpp>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <span>
+
+namespace Tezzo
+{
+namespace
+{
+
+/// The largest growth: one ASCII byte becomes a UTF-32 unit.
+constexpr std::size_t MAX_BYTES_PER_INPUT_BYTE = 4;
+
+/// The C library's own "//ignore" reports failure, stops early in long input and does nothing on the source name.
+/// So iconv never sees the suffix, and the skipping is done here.
+std::string WithoutIgnoreSuffix(const std::string& code)
+{
+    return boost::algorithm::ierase_all_copy(code, "//ignore");
+}
+
+bool HasIgnoreSuffix(const std::string& code)
+{
+    return WithoutIgnoreSuffix(code) != code;
+}
+
+std::size_t CodeUnitSize(const CainString& code)
+{
+    if (code.StartsWith("utf-32") || code.StartsWith("ucs-4"))
+        return sizeof(char32_t);
+    if (code.StartsWith("utf-16") || code.StartsWith("ucs-2"))
+        return sizeof(char16_t);
+    return sizeof(char);
+}
+
+/// Converts as far as it can, and leaves in `input` and `output` what was not used. Returns the error number, or 0.
+int Convert(iconv_t handle, std::string_view& input, std::span<char>& output)
+{
+    char* in = const_cast<char*>(input.data());
+    char* out = output.data();
+    std::size_t inLeft = input.size();
+    std::size_t outLeft = output.size();
+    const int error = iconv(handle, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) ? errno : 0;
+    input = {in, inLeft};
+    output = {out, outLeft};
+    return error;
+}
+
+} // namespace
+
+TextConverter::TextConverter(const std::string& toCode, const std::string& fromCode)
+    : m_toCode(toCode), m_fromCode(fromCode), m_handle(Open(toCode, fromCode))
+{
+    if (HasIgnoreSuffix(toCode) || HasIgnoreSuffix(fromCode))
+        m_probe = Open("utf-32le", fromCode);
+}
+
+std::string TextConverter::Apply(std::string_view input)
+{
+    iconv(m_handle.get(), nullptr, nullptr, nullptr, nullptr); // Back to the initial shift state.
+
+    const std::size_t capacity = MAX_BYTES_PER_INPUT_BYTE * (input.size() + 1);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    std::span<char> room(buffer.get(), capacity);
+    std::string_view rest = input;
+
+    while (const int error = Convert(m_handle.get(), rest, room))
+    {
+        if (error != EILSEQ || !m_probe || rest.empty())
+            Report::Fail("Apply", "iconv convert failed")
+                .Detail("  errno: %d", error)
+                .Detail("  toCode: %s, fromCode: %s", m_toCode, m_fromCode)
+                .Detail("  input: %s", Lexical::ToHexString(input.data(), input.size()))
+                .Throw(Exception::INVALID_OPERATION);
+        rest.remove_prefix(SkipLength(rest));
+    }
+    return {buffer.get(), room.data()};
+}
+
+TextConverter::Handle TextConverter::Open(const std::string& toCode, const std::string& fromCode) const
+{
+    const std::string to = WithoutIgnoreSuffix(toCode);
+    const std::string from = WithoutIgnoreSuffix(fromCode);
+    const iconv_t handle = iconv_open(to.c_str(), from.c_str());
+    const int error = errno;
+    if (handle == reinterpret_cast<iconv_t>(-1))
+        Report::Fail("TextConverter", "Open iconv failed")
+            .Detail("  errno: %d", error)
+            .Detail("  toCode: %s, fromCode: %s", m_toCode, m_fromCode)
+            .Throw(Exception::INVALID_OPERATION);
+    return Handle(handle);
+}
+
+/// The length of the character that opens the input, or of one code unit when there is no valid character.
+std::size_t TextConverter::SkipLength(std::string_view input)
+{
+    constexpr std::size_t MAX_CHARACTER_SIZE = 4;
+    const std::string_view head = input.substr(0, MAX_CHARACTER_SIZE);
+
+    char oneCharacter[sizeof(char32_t)];
+    std::span<char> room(oneCharacter);
+    std::string_view rest = head;
+    Convert(m_probe.get(), rest, room);
+
+    const std::size_t length = head.size() - rest.size();
+    return length != 0 ? length : std::min(CodeUnitSize(m_fromCode), input.size());
+}
+
+void TextConverter::Closer::operator()(void* handle) const
+{
+    if (iconv_close(handle) == 0)
+        return;
+    const int error = errno;
+    Report::Warning("~TextConverter", "Close iconv failed").Detail("  errno: %d", error);
+}
+
+} // namespace Tezzo
