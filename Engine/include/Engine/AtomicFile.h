@@ -1,0 +1,47 @@
+#pragma once
+
+#include <Engine/Bytes.h>
+
+#include <string>
+
+namespace Engine
+{
+
+/// What a finished file must survive.
+enum class Survive
+{
+    CRASH,
+    POWER_LOSS, ///< Waits for the disk, which takes milliseconds.
+};
+
+/// Writes a file under a temporary name beside its path and renames it when it is whole, so that the path holds the
+/// old content or the new and never a part. Without a successful `Commit` nothing is left behind.
+class AtomicFile
+{
+public:
+    /// The folder must exist.
+    explicit AtomicFile(std::string path);
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile();
+
+    /// After one failure, opening included, every further step fails.
+    bool Append(ByteView bytes);
+    bool Commit(Survive survive = Survive::CRASH);
+
+    /// The `errno` of the first failure, or 0.
+    int GetError() const { return m_error; }
+
+private:
+    bool Check(bool succeeded);
+
+    std::string m_path;
+    std::string m_temporaryPath; ///< Empty while there is no file to clean up.
+    int m_descriptor = -1;
+    int m_error = 0;
+};
+
+/// Replaces the file at the path through an `AtomicFile`. Any thread.
+bool WriteFileAtomically(const std::string& path, ByteView content, Survive survive = Survive::CRASH);
+
+} // namespace Engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Engine
+{
+
+class TransferThread;
+
+struct DownloadTask
+{
+    std::string url;
+    std::string path;            ///< Absolute, in a folder that exists.
+    std::string identifier = {}; ///< For the caller's own use.
+};
+
+struct DownloadProgress
+{
+    std::uint64_t newBytes = 0; ///< Since the last report.
+    std::uint64_t receivedBytes = 0;
+    std::uint64_t expectedBytes = 0; ///< 0 while it is unknown.
+};
+
+struct DownloadError
+{
+    enum Code
+    {
+        TRANSFER_FAILED = 1, ///< The internal code is libcurl's.
+        ERROR_STATUS = 2,    ///< The internal code is the HTTP status.
+        WRITE_FAILED = 3,    ///< The internal code is an `errno`.
+    };
+
+    Code code;
+    int internalCode;
+    std::string text;
+};
+
+/// Streams files to disk side by side, under the same rules as `HttpClient`. A file appears at its path only when
+/// it is whole; a failed download leaves the path as it was. Made and destroyed on the GL thread.
+class Downloader
+{
+public:
+    /// Called on the GL thread, in a frame. Each task ends with exactly one success or error, after its progress.
+    /// Any of them may be empty.
+    struct Callbacks
+    {
+        std::function<void(const DownloadTask&)> onSuccess = {};
+        std::function<void(const DownloadTask&, const DownloadError&)> onError = {};
+        std::function<void(const DownloadTask&, const DownloadProgress&)> onProgress = {};
+    };
+
+    explicit Downloader(Callbacks callbacks);
+    /// Abandons the downloads in flight at once. No callback follows.
+    ~Downloader();
+
+    /// Any thread.
+    void Start(const DownloadTask& task);
+
+private:
+    std::shared_ptr<const Callbacks> m_callbacks;
+    std::unique_ptr<TransferThread> m_thread;
+};
+
+} // namespace Engine

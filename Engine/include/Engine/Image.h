@@ -1,0 +1,64 @@
+#pragma once
+
+#include <Engine/Bytes.h>
+
+#include <optional>
+#include <string>
+
+namespace Engine
+{
+
+/// A picture in memory: 8-bit RGB or RGBA, row after row from the top, never premultiplied. Grey, palette and 16-bit
+/// pictures are expanded to that when they are decoded. Any thread.
+class Image
+{
+public:
+    enum class Alpha
+    {
+        KEEP,
+        DROP,
+    };
+
+    static constexpr std::size_t RGB_BYTES = 3;
+    static constexpr std::size_t RGBA_BYTES = 4;
+
+    /// Larger pictures are refused before anything is allocated for them.
+    static constexpr std::uint32_t MAX_SIDE = 16384;
+    static constexpr std::uint32_t MAX_PIXELS = 32 * 1024 * 1024;
+
+    /// PNG or JPEG, recognised from the bytes. Nothing when they are neither, damaged or cut short.
+    static std::optional<Image> Decode(ByteView encoded);
+    /// Nothing unless there are exactly four bytes for each pixel.
+    static std::optional<Image> FromRgba(Bytes pixels, std::uint32_t width, std::uint32_t height);
+
+    /// Writes the file whole or not at all: PNG for ".png", JPEG (which has no alpha) for ".jpg" and ".jpeg", in
+    /// either case. False for any other extension.
+    bool Save(const std::string& path, Alpha alpha = Alpha::KEEP) const;
+
+    std::uint32_t GetWidth() const { return m_width; }
+    std::uint32_t GetHeight() const { return m_height; }
+    bool HasAlpha() const { return m_hasAlpha; }
+    std::size_t GetBytesPerPixel() const { return m_hasAlpha ? RGBA_BYTES : RGB_BYTES; }
+    const Bytes& GetPixels() const { return m_pixels; }
+
+    /// The pixels as RGBA; those of a picture without alpha are opaque.
+    Bytes ToRgba() const { return ConvertPixels(RGBA_BYTES); }
+
+private:
+    Image(Bytes pixels, std::uint32_t width, std::uint32_t height, bool hasAlpha);
+
+    static bool IsSaneSize(std::uint32_t width, std::uint32_t height);
+    static std::optional<Image> DecodePng(ByteView encoded);
+    static std::optional<Image> DecodeJpeg(ByteView encoded);
+
+    std::optional<Bytes> EncodePng(bool withAlpha) const;
+    std::optional<Bytes> EncodeJpeg() const;
+    Bytes ConvertPixels(std::size_t bytesPerPixel) const;
+
+    Bytes m_pixels;
+    std::uint32_t m_width;
+    std::uint32_t m_height;
+    bool m_hasAlpha;
+};
+
+} // namespace Engine

@@ -1,0 +1,90 @@
+#include <Engine/AtomicFile.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Engine
+{
+namespace
+{
+
+constexpr mode_t FILE_MODE = 0666;
+
+std::string NextTemporaryPath(const std::string& path)
+{
+    static std::atomic<std::uint64_t> count;
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    return folder + '.' + std::to_string(getpid()) + '-' + std::to_string(++count) + ".tmp";
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(std::string path) : m_path(std::move(path))
+{
+    if (m_path.empty() || m_path.find('\0') != std::string::npos)
+    {
+        m_error = EINVAL;
+        return;
+    }
+
+    std::string temporaryPath;
+    do
+    {
+        temporaryPath = NextTemporaryPath(m_path);
+        m_descriptor = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FILE_MODE);
+    } while (m_descriptor < 0 && errno == EEXIST);
+
+    if (Check(m_descriptor >= 0))
+        m_temporaryPath = std::move(temporaryPath);
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (m_descriptor >= 0)
+        close(m_descriptor);
+    if (!m_temporaryPath.empty())
+        unlink(m_temporaryPath.c_str());
+}
+
+bool AtomicFile::Append(ByteView bytes)
+{
+    while (m_error == 0 && !bytes.empty())
+    {
+        const ssize_t written = write(m_descriptor, bytes.data(), bytes.size());
+        if (written >= 0)
+            bytes = bytes.subspan(static_cast<std::size_t>(written));
+        else if (errno != EINTR)
+            m_error = errno;
+    }
+    return m_error == 0;
+}
+
+bool AtomicFile::Commit(Survive survive)
+{
+    const bool committed = m_error == 0 && (survive == Survive::CRASH || Check(fsync(m_descriptor) == 0)) &&
+                           Check(close(std::exchange(m_descriptor, -1)) == 0) &&
+                           Check(std::rename(m_temporaryPath.c_str(), m_path.c_str()) == 0);
+    if (committed)
+        m_temporaryPath.clear();
+    return committed;
+}
+
+bool AtomicFile::Check(bool succeeded)
+{
+    if (!succeeded)
+        m_error = errno;
+    return succeeded;
+}
+
+bool WriteFileAtomically(const std::string& path, ByteView content, Survive survive)
+{
+    AtomicFile file(path);
+    return file.Append(content) && file.Commit(survive);
+}
+
+} // namespace Engine

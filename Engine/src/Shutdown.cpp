@@ -1,0 +1,21 @@
+#include <Engine/Shutdown.h>
+
+#include <Engine/Audio.h>
+#include <Engine/FrameLoop.h>
+#include <Engine/HttpClient.h>
+#include <Engine/Scheduler.h>
+#include <Engine/Stage.h>
+
+namespace Engine
+{
+
+void Shutdown()
+{
+    Stage::Instance().Reset();
+    Scheduler::Instance().Reset();
+    HttpClient::DestroyShared();
+    FrameLoop::Instance().Reset();
+    Audio::Instance().Shutdown();
+}
+
+} // namespace Engine

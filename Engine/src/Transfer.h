@@ -1,0 +1,82 @@
+#pragma once
+
+#include <Tezzo/Clock.h>
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine
+{
+
+constexpr std::chrono::seconds DEFAULT_CONNECT_TIMEOUT{30};
+
+constexpr bool IsAcceptedStatus(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+/// One exchange with a web server. It is set up on the caller's thread and then belongs to a `TransferThread`,
+/// which makes every virtual call.
+class Transfer
+{
+public:
+    struct Outcome
+    {
+        CURLcode code;
+        std::string errorText;
+    };
+
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    virtual ~Transfer() = default;
+
+    CURL* GetHandle() const { return m_handle.get(); }
+
+    /// The failure of a transfer that was refused or has stalled, which libcurl must not carry on.
+    std::optional<Outcome> FindFailure() const;
+    Outcome Describe(CURLcode code) const;
+
+    /// The last call, made once, unless the transfer is abandoned.
+    virtual void OnFinished(const Outcome& outcome) = 0;
+
+protected:
+    Transfer(const std::string& url, std::chrono::seconds connectTimeout);
+
+    template <typename Value>
+    void Set(CURLoption option, Value value)
+    {
+        if (const CURLcode code = curl_easy_setopt(GetHandle(), option, value); code != CURLE_OK)
+            Refuse(code, curl_easy_strerror(code));
+    }
+
+    /// Makes the transfer fail without being sent.
+    void Refuse(CURLcode code, std::string reason) { m_refusal = {code, std::move(reason)}; }
+
+    /// Of the latest response; 0 before the first.
+    int GetStatus() const;
+    /// The size of the latest response's body; 0 when it is unknown.
+    std::uint64_t GetExpectedBytes() const;
+
+    /// Returning false, or throwing, fails the transfer.
+    virtual bool OnHeader(std::string_view) { return true; }
+    virtual bool OnBody(std::string_view bytes) = 0;
+
+private:
+    template <bool (Transfer::*Handler)(std::string_view)>
+    static std::size_t Receive(char* data, std::size_t, std::size_t size, void* transfer) noexcept;
+    static int NoteUpload(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) noexcept;
+
+    char m_errorText[CURL_ERROR_SIZE] = {};
+    std::unique_ptr<CURL, void (*)(CURL*)> m_handle;
+    std::optional<Outcome> m_refusal;
+    Tezzo::Clock::Duration m_lastProgress;
+    curl_off_t m_sentBytes = 0;
+};
+
+} // namespace Engine

@@ -1,0 +1,98 @@
+#include <Engine/WebView.h>
+
+namespace Engine
+{
+
+void WebView::LoadUrl(const std::string& url, bool clearCache, bool clearCookies)
+{
+    Open("LoadUrl", {.url = url, .clearCache = clearCache, .clearCookies = clearCookies});
+}
+
+void WebView::LoadFile(const std::string& fileName)
+{
+    Open("LoadFile", {.url = fileName});
+}
+
+void WebView::LoadHtml(const std::string& html, const std::string& baseUrl)
+{
+    Open("LoadHtml", {baseUrl, html, "text/html", "UTF-8"});
+}
+
+void WebView::LoadData(ByteView data, const std::string& mimeType, const std::string& encoding,
+                       const std::string& baseUrl)
+{
+    Open("LoadData", {baseUrl, std::string(AsText(data)), mimeType, encoding});
+}
+
+void WebView::StopLoading()
+{
+    m_loading = false;
+    Announce("StopLoading");
+}
+
+void WebView::Reload()
+{
+    if (m_current > 0)
+        Show("Reload", m_current);
+}
+
+void WebView::GoBack()
+{
+    if (CanGoBack())
+        Show("GoBack", m_current - 1);
+}
+
+void WebView::GoForward()
+{
+    if (CanGoForward())
+        Show("GoForward", m_current + 1);
+}
+
+bool WebView::NotifyShouldStartLoading(const std::string& url)
+{
+    bool allowed = false;
+    if (const Question ask = m_onShouldStartLoading)
+        Deliver([&](WebView& sender, const std::string& asked) { allowed = ask(sender, asked); }, url);
+    return allowed;
+}
+
+void WebView::NotifyDidFinishLoading(const std::string& url)
+{
+    m_loading = false;
+    Deliver(m_onDidFinishLoading, url);
+}
+
+void WebView::NotifyDidFailLoading(const std::string& url)
+{
+    m_loading = false;
+    Deliver(m_onDidFailLoading, url);
+}
+
+void WebView::NotifyJsCallback(const std::string& url)
+{
+    Deliver(m_onJsCallback, url);
+}
+
+void WebView::Open(const std::string& operation, Page page)
+{
+    m_history.resize(m_current + 1);
+    m_history.push_back(std::move(page));
+    Show(operation, m_current + 1);
+}
+
+void WebView::Show(const std::string& operation, std::size_t index)
+{
+    m_current = index;
+    m_loading = true;
+    Announce(operation, GetPage().url);
+}
+
+/// Takes copies, since the callback may change the view that the originals belong to.
+void WebView::Deliver(Notice callback, std::string url)
+{
+    const Retained<WebView> self(this);
+    if (callback)
+        Tezzo::RunGuarded([&] { callback(*this, url); });
+}
+
+} // namespace Engine

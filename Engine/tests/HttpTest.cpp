@@ -1,0 +1,251 @@
+#include <Engine/Downloader.h>
+#include <Engine/HttpClient.h>
+#include <Engine/Testing/TestEngine.h>
+#include <Sandbox/WebServer.h>
+#include <Tezzo/Testing/FakeClock.h>
+
+#include <gmock/gmock.h>
+
+namespace Engine
+{
+namespace
+{
+
+using namespace std::literals;
+using Sandbox::WebFault;
+using Sandbox::WebResponse;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using Tezzo::Testing::WaitUntil;
+
+struct Web : testing::Test, Testing::TestEngine
+{
+    Web()
+    {
+        server.Route("/ok", {.body = "fine"});
+        server.Route("/drop", {.fault = WebFault::DROP});
+        server.Route("/cut", {.body = "12345678", .fault = WebFault::CUT});
+        server.Route("/stall", {.body = "12345678", .fault = WebFault::STALL});
+        server.Route("/moved", RedirectTo("/ok"));
+        server.Route("/loop", RedirectTo("/loop"));
+        server.Route("/to-file", RedirectTo(fileUrl));
+    }
+
+    static WebResponse RedirectTo(const std::string& url)
+    {
+        return {.status = 302, .body = "moved", .headers = {{"Location", url}, {"Set-Cookie", "a=1"}}};
+    }
+
+    const std::string fileUrl = "file://" + resources.Write("secret", "secret");
+    Sandbox::WebServer server;
+};
+
+struct Http : Web
+{
+    std::shared_ptr<HttpRequest> Send(const std::string& url, HttpMethod method = HttpMethod::GET,
+                                      std::vector<std::string> headers = {}, std::string body = {})
+    {
+        const auto request = std::make_shared<HttpRequest>();
+        request->url = url;
+        request->method = method;
+        request->headers = std::move(headers);
+        request->body = std::move(body);
+        HttpClient::Shared().Send(request, [this](const HttpResponse& response) { responses.push_back(response); });
+        return request;
+    }
+
+    HttpResponse Await()
+    {
+        EXPECT_THAT(responses, IsEmpty());
+        EXPECT_TRUE(RunUntil([&] { return !responses.empty(); }));
+        EXPECT_EQ(responses.size(), 1u);
+        return std::exchange(responses, {}).at(0);
+    }
+
+    std::vector<HttpResponse> responses;
+};
+
+TEST_F(Http, BinaryBodyTravelsBothWays)
+{
+    server.Route("/echo", [](const Sandbox::WebRequest& request) { return WebResponse{.body = request.body}; });
+    std::string body;
+    for (int i = 0; i < 2'000'000; ++i)
+        body += static_cast<char>(i % 251);
+
+    const auto request = Send(server.Url("/echo"), HttpMethod::POST, {}, body);
+    const HttpResponse response = Await();
+    EXPECT_TRUE(response.IsAccepted());
+    EXPECT_TRUE(response.body == body);
+    EXPECT_EQ(response.request, request);
+    EXPECT_EQ(response.errorText, "");
+    EXPECT_EQ(server.GetRequests().at(0).GetHeader("Expect"), std::nullopt);
+}
+
+TEST_F(Http, UrlAndHeaderLinesGoOutAsGiven)
+{
+    const std::string target = R"(/a/../b.png?date="0305"&x=%2f+|)";
+    Send(server.Url(target), HttpMethod::POST, {"Referer:http://a/%41", "Cookie:", "Content-Length: 7"}, "a=1%202");
+    Await();
+
+    const auto request = server.GetRequests().at(0);
+    EXPECT_EQ(request.target, target);
+    EXPECT_EQ(request.GetForm().at("a"), "1 2");
+    EXPECT_THAT(request.headerLines, testing::IsSupersetOf({"Referer:http://a/%41", "Cookie:", "Content-Length: 7"}));
+    EXPECT_THAT(request.headerLines, testing::Contains(testing::StartsWith("Content-Length")).Times(1));
+}
+
+TEST_F(Http, EveryMethodIsSentOverOneConnection)
+{
+    for (const auto method : {HttpMethod::GET, HttpMethod::POST, HttpMethod::PUT, HttpMethod::DELETE})
+    {
+        Send(server.Url("/ok"), method, {}, "x");
+        EXPECT_EQ(Await().body, "fine");
+    }
+
+    std::vector<std::string> seen;
+    for (const auto& request : server.GetRequests())
+        seen.push_back(request.method + ' ' + request.body);
+    EXPECT_THAT(seen, ElementsAre("GET ", "POST x", "PUT x", "DELETE "));
+    EXPECT_EQ(server.GetConnectionCount(), 1u);
+}
+
+TEST_F(Http, ErrorStatusIsACompletedTransfer)
+{
+    Send(server.Url("/missing"));
+    const HttpResponse response = Await();
+    EXPECT_TRUE(response.succeeded);
+    EXPECT_FALSE(response.IsAccepted());
+    EXPECT_EQ(response.status, 404);
+    EXPECT_EQ(response.body, "Not found");
+}
+
+TEST_F(Http, RedirectedPostDropsItsLengthAndKeepsTheCookies)
+{
+    Send(server.Url("/moved"), HttpMethod::POST, {"Content-Length:1"}, "x");
+    const HttpResponse response = Await();
+    EXPECT_EQ(response.body, "fine");
+    EXPECT_THAT(response.headerText, HasSubstr("\r\nSet-Cookie: a=1\r\n"));
+    EXPECT_EQ(server.GetRequests("/ok").at(0).GetHeader("Content-Length"), std::nullopt);
+}
+
+TEST_F(Http, BrokenOrForbiddenTransferFailsWithAReason)
+{
+    for (const std::string& url : {server.Url("/drop"), server.Url("/cut"), server.Url("/loop"), server.Url("/to-file"),
+                                   fileUrl, "ftp://127.0.0.1:1/"s, ""s, server.Url("/ok\0x"s)})
+    {
+        Send(url);
+        const HttpResponse response = Await();
+        EXPECT_FALSE(response.succeeded) << url;
+        EXPECT_NE(response.errorText, "") << url;
+        EXPECT_NE(response.body, "secret") << url;
+    }
+
+    Send(server.Url("/ok"), HttpMethod::GET, {"A: 1\r\nB: 2"});
+    EXPECT_FALSE(Await().succeeded);
+    EXPECT_THAT(server.GetRequests("/ok"), IsEmpty());
+}
+
+TEST_F(Http, StalledTransferShowsItsProgressAndFailsAfterThirtySeconds)
+{
+    Tezzo::Testing::FakeClock clock;
+    HttpClient::Shared().SetConnectTimeout(4'000'000'000s);
+    const auto request = Send(server.Url("/stall"));
+    ASSERT_TRUE(RunUntil([&] { return request->receivedBytes == 4; }));
+    EXPECT_EQ(request->expectedBytes, 8u);
+
+    clock.Advance(29s);
+    Send(server.Url("/ok"));
+    EXPECT_TRUE(Await().succeeded);
+    clock.Advance(1s);
+    EXPECT_THAT(Await().errorText, HasSubstr("stalled"));
+}
+
+TEST_F(Http, NoCallbackFollowsDestructionEvenFromInsideACallback)
+{
+    const auto stalled = Send(server.Url("/stall"));
+    ASSERT_TRUE(WaitUntil([&] { return stalled->receivedBytes > 0; }));
+
+    int calls = 0;
+    for (int i = 0; i < 5; ++i)
+        HttpClient::Shared().Send(std::make_shared<HttpRequest>(), [&](const HttpResponse&) {
+            HttpClient::DestroyShared();
+            ++calls;
+        });
+    ASSERT_TRUE(RunUntil([&] { return calls > 0; }));
+    RunFrames(2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_THAT(responses, IsEmpty());
+}
+
+struct Downloads : Web
+{
+    auto CountFiles() const { return std::ranges::distance(std::filesystem::directory_iterator(writable.Path())); }
+
+    std::vector<std::string> ends;
+    std::vector<DownloadProgress> reports;
+    std::optional<Downloader> downloader{Downloader::Callbacks{
+        .onSuccess = [this](const DownloadTask& task) { ends.push_back("done " + task.identifier); },
+        .onError = [this](auto&, const DownloadError& error) { ends.push_back("error " + std::to_string(error.code)); },
+        .onProgress = [this](auto&, const DownloadProgress& progress) { reports.push_back(progress); },
+    }};
+};
+
+TEST_F(Downloads, FileArrivesWholeAfterOneWaitingProgressReport)
+{
+    server.Route("/big", {.body = std::string(1000, 'x'), .repeats = 3000});
+    std::jthread([&] { downloader->Start({server.Url("/big"), writable.Path("big"), "id"}); }).join();
+    ASSERT_TRUE(WaitUntil([&] { return writable.Has("big"); }));
+    EXPECT_THAT(ends, IsEmpty());
+
+    ASSERT_TRUE(RunUntil([&] { return !ends.empty(); }));
+    EXPECT_THAT(ends, ElementsAre("done id"));
+    EXPECT_THAT(reports, ElementsAre(testing::FieldsAre(3'000'000, 3'000'000, 3'000'000)));
+    EXPECT_TRUE(writable.Read("big") == std::string(3'000'000, 'x'));
+}
+
+TEST_F(Downloads, OnlyASuccessReplacesTheFile)
+{
+    server.Route("/empty", WebResponse());
+    server.Route("/busy", {.status = 503});
+    const std::array<std::string, 3> cases[] = {
+        {server.Url("/moved"), "done ", "fine"},    {server.Url("/empty"), "done ", ""},
+        {server.Url("/missing"), "error 2", "old"}, {server.Url("/busy"), "error 2", "old"},
+        {server.Url("/cut"), "error 1", "old"},     {server.Url("/drop"), "error 1", "old"},
+        {server.Url("/to-file"), "error 1", "old"}, {fileUrl, "error 1", "old"},
+    };
+    for (const auto& [url, end, content] : cases)
+    {
+        downloader->Start({url, writable.Write("file", "old")});
+        ASSERT_TRUE(RunUntil([&] { return !ends.empty(); }));
+        EXPECT_THAT(std::exchange(ends, {}), ElementsAre(end)) << url;
+        EXPECT_EQ(writable.Read("file"), content) << url;
+        EXPECT_EQ(CountFiles(), 1) << url;
+    }
+}
+
+TEST_F(Downloads, UnwritablePathFailsWithoutARequest)
+{
+    downloader->Start({server.Url("/ok"), writable.Path("missing/file")});
+    EXPECT_THAT(ends, IsEmpty());
+    ASSERT_TRUE(RunUntil([&] { return !ends.empty(); }));
+    EXPECT_THAT(ends, ElementsAre("error 3"));
+    EXPECT_THAT(server.GetRequests(), IsEmpty());
+}
+
+TEST_F(Downloads, DestructionInFlightLeavesNoPartAndCallsNothing)
+{
+    for (const char* name : {"a", "b", "c"})
+        downloader->Start({server.Url("/stall"), writable.Path(name)});
+    downloader->Start({server.Url("/ok"), writable.Path("whole")});
+    ASSERT_TRUE(WaitUntil([&] { return writable.Has("whole") && server.GetRequests().size() == 4; }));
+
+    downloader.reset();
+    RunFrames(2);
+    EXPECT_THAT(ends, IsEmpty());
+    EXPECT_THAT(reports, IsEmpty());
+    EXPECT_EQ(CountFiles(), 1);
+}
+
+} // namespace
+} // namespace Engine
