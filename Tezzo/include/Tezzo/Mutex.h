@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 namespace Tezzo
@@ -11,6 +12,8 @@ class Mutex : public std::recursive_timed_mutex
 {
 public:
     using UniqueLock = std::unique_lock<Mutex>;
+
+    bool try_lock_for(std::chrono::microseconds limit);
 };
 
 /// A plain lock, for short sections that never re-enter.

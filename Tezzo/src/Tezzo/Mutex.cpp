@@ -5,6 +5,16 @@
 namespace Tezzo
 {
 
+bool Mutex::try_lock_for(std::chrono::microseconds limit)
+{
+#ifdef __SANITIZE_THREAD__
+    // GCC 12's thread sanitizer does not see a lock that is taken against the steady clock.
+    return try_lock_until(std::chrono::system_clock::now() + limit);
+#else
+    return try_lock_until(std::chrono::steady_clock::now() + limit);
+#endif
+}
+
 void SpinMutex::BackOff(unsigned failures)
 {
     if (failures % 2 == 0)
