@@ -3,6 +3,7 @@
 #include <Engine/Audio.h>
 #include <Engine/FrameLoop.h>
 #include <Engine/HttpClient.h>
+#include <Engine/LuaStack.h>
 #include <Engine/Scheduler.h>
 #include <Engine/Stage.h>
 
@@ -12,6 +13,8 @@ namespace Engine
 void Shutdown()
 {
     Stage::Instance().Reset();
+    if (auto* lua = LuaStack::Instance())
+        lua->Close();
     Scheduler::Instance().Reset();
     HttpClient::DestroyShared();
     FrameLoop::Instance().Reset();

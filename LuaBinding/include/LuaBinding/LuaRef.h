@@ -139,7 +139,7 @@ public:
         lua_pushvalue(self.state, -2);
         PushField(self, name);
         if (lua_isnil(self.state, -1))
-            throw LuaException("attempt to call method '" + std::string(name) + "' (a nil value)");
+            self.runtime->Fail("attempt to call method '" + std::string(name) + "' (a nil value)");
 
         lua_insert(self.state, -2);
         (luabridge::Push(self.state, std::forward<Args>(args)), ...);

@@ -108,14 +108,22 @@ public:
     void Call(int argumentCount)
     {
         if (m_depth == MAX_DEPTH)
-            throw LuaException("C stack overflow");
+            Fail("C stack overflow");
         ReleaseAbandoned();
 
         ++m_depth;
         const int status = lua_pcall(m_main, argumentCount, 1, -argumentCount - 2);
         --m_depth;
         if (status != 0)
-            ThrowError();
+            Fail(lua_isstring(m_main, -1) ? lua_tostring(m_main, -1) : "unknown script error");
+    }
+
+    /// Logs a script's failure, and throws its message without the traceback.
+    [[noreturn]] void Fail(const std::string& report) const
+    {
+        if (const ErrorLog log = m_errorLog)
+            log(report);
+        throw LuaException(report.substr(0, report.rfind("\nstack traceback:")));
     }
 
 private:
@@ -154,16 +162,6 @@ private:
         luaL_traceback(state, state, "", 1);
         lua_concat(state, 2);
         return 1;
-    }
-
-    [[noreturn]] void ThrowError() const
-    {
-        std::size_t size = 0;
-        const char* text = lua_tolstring(m_main, -1, &size);
-        const std::string report = text ? std::string(text, size) : "unknown script error";
-        if (const ErrorLog log = m_errorLog)
-            log(report);
-        throw LuaException(report.substr(0, report.rfind("\nstack traceback:")));
     }
 
     void ReleaseAbandoned()

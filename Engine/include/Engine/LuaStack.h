@@ -1,0 +1,85 @@
+#pragma once
+
+#include <Engine/Bytes.h>
+#include <LuaBinding/LuaRef.h>
+#include <Tezzo/Singleton.h>
+
+namespace Engine
+{
+
+/// Above that of every singleton that may hold script values.
+inline constexpr std::uint32_t LONGEVITY_LUA_STACK = 1000;
+
+/// The app's one Lua state, and the loading and running of its scripts. Every script error goes to the error log with
+/// its traceback, also one that a `LuaRef` call goes on to throw. GL thread only.
+///
+/// The integer result of a script is its first result: a number without its fraction, 1 for true, and otherwise 0,
+/// as it is for a script that fails.
+class LuaStack : public Tezzo::Singleton<LuaStack, LONGEVITY_LUA_STACK>
+{
+public:
+    using ErrorLog = std::function<void(const std::string& report)>;
+
+    LuaStack() = default;
+    LuaStack(const LuaStack&) = delete;
+    LuaStack& operator=(const LuaStack&) = delete;
+    ~LuaStack() { Close(); }
+
+    /// Opens the state on first use: the standard libraries, `require` through the search paths, the table `Engine`.
+    lua_State* GetState();
+
+    /// Closes the state and forgets the key and sign. Not from inside a script.
+    void Close();
+
+    /// From now on a chunk that begins with the sign is deciphered with the key.
+    void SetKeyAndSign(ByteView key, ByteView sign);
+
+    /// Null restores the default, which writes to standard error.
+    void SetErrorLog(ErrorLog log) { m_errorLog = std::move(log); }
+
+    /// Puts the searcher at position 2 of `package.loaders`, and nowhere else.
+    void AddSearcher(lua_CFunction searcher);
+
+    /// Compiles source or bytecode, deciphered if it is signed, and pushes the chunk on `state`, which may be a
+    /// coroutine. On failure it logs the message, pushes that instead and returns false.
+    bool LoadBuffer(lua_State* state, ByteView chunk, const std::string& chunkName);
+
+    /// Loads the chunk and runs it.
+    int RunBuffer(ByteView chunk, const std::string& chunkName);
+
+    /// Runs a script file. For a ".lua" path the ".dat" sibling comes first, then the ".luac" one, then the file
+    /// itself. A relative path is taken from the first search path that has any of them.
+    int RunScriptFile(const std::string& path);
+
+    template <class... Args>
+    static int Call(const luabridge::LuaRef& function, Args&&... args)
+    try
+    {
+        return ToInteger(function(std::forward<Args>(args)...));
+    }
+    catch (const luabridge::LuaException&)
+    {
+        return 0;
+    }
+
+private:
+    static int ToInteger(const luabridge::LuaRef& result);
+    static int SearchFiles(lua_State* state);
+
+    void Open();
+    bool Compile(lua_State* state, ByteView chunk, const std::string& chunkName) const;
+    void Log(const std::string& report) const;
+
+    lua_State* m_state = nullptr;
+    Bytes m_key;
+    Bytes m_sign;
+    ErrorLog m_errorLog;
+};
+
+/// The main state of the `LuaStack`.
+inline lua_State* LuaState()
+{
+    return LuaStack::Instance()->GetState();
+}
+
+} // namespace Engine

@@ -1,0 +1,188 @@
+#include <Engine/LuaStack.h>
+
+#include "EngineLua.h"
+
+#include <Engine/FileSystem.h>
+#include <Engine/XxTea.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace Engine
+{
+namespace
+{
+
+using luabridge::LuaRef;
+
+constexpr std::string_view SOURCE_EXTENSION = ".lua";
+constexpr const char* EXTENSIONS_BY_RANK[] = {".dat", ".luac", ".lua"};
+
+std::string WithoutExtension(std::string path)
+{
+    if (path.ends_with(SOURCE_EXTENSION))
+        path.resize(path.size() - SOURCE_EXTENSION.size());
+    return path;
+}
+
+/// The full path of the script file, or the empty text. The order of the folders counts before that of the
+/// extensions, so that an updated script wins in whichever form it comes.
+std::string FindScript(const std::string& path)
+{
+    const auto& files = FileSystem::Instance();
+    if (!path.ends_with(SOURCE_EXTENSION))
+        return files.FindFile(path);
+
+    const std::string stem = WithoutExtension(path);
+    for (const auto& folder : path.starts_with('/') ? std::vector{std::string()} : files.GetSearchPaths())
+        for (const char* extension : EXTENSIONS_BY_RANK)
+            if (std::string candidate = folder + stem + extension; files.IsFile(candidate))
+                return candidate;
+    return {};
+}
+
+std::string PathOfModule(const std::string& name)
+{
+    std::string path = WithoutExtension(name);
+    std::ranges::replace(path, '.', '/');
+    return path.append(SOURCE_EXTENSION);
+}
+
+LuaRef PopValue(lua_State* state)
+{
+    LuaRef value = LuaRef::FromStack(state, -1);
+    lua_pop(state, 1);
+    return value;
+}
+
+} // namespace
+
+lua_State* LuaStack::GetState()
+{
+    if (!m_state)
+        Open();
+    return m_state;
+}
+
+void LuaStack::Open()
+{
+    m_state = luaL_newstate();
+    if (!m_state)
+        throw std::bad_alloc();
+
+    luaL_openlibs(m_state);
+    luabridge::SetErrorLog(m_state, [this](const std::string& report) { Log(report); });
+    AddSearcher(SearchFiles);
+    RegisterEngineLua(m_state);
+}
+
+void LuaStack::Close()
+{
+    // Finalizers may still ask for the state, so it is forgotten last.
+    if (m_state)
+        lua_close(m_state);
+    m_state = nullptr;
+    SetKeyAndSign({}, {});
+}
+
+void LuaStack::SetKeyAndSign(ByteView key, ByteView sign)
+{
+    m_key.assign(key.begin(), key.end());
+    m_sign.assign(sign.begin(), sign.end());
+}
+
+void LuaStack::AddSearcher(lua_CFunction searcher)
+{
+    lua_State* const state = GetState();
+    const LuaRef loaders = LuaRef::Globals(state)["package"]["loaders"];
+    const auto before = loaders.As<std::vector<LuaRef>>();
+
+    int position = 2;
+    lua_pushcfunction(state, searcher);
+    loaders.Set(position, PopValue(state));
+    for (std::size_t i = 1; i < before.size(); ++i)
+    {
+        before[i].Push(state);
+        const bool isSame = lua_tocfunction(state, -1) == searcher;
+        lua_pop(state, 1);
+        if (!isSame)
+            loaders.Set(++position, before[i]);
+    }
+}
+
+bool LuaStack::LoadBuffer(lua_State* state, ByteView chunk, const std::string& chunkName)
+{
+    if (Compile(state, chunk, chunkName))
+        return true;
+    Log(lua_tostring(state, -1));
+    return false;
+}
+
+int LuaStack::RunBuffer(ByteView chunk, const std::string& chunkName)
+{
+    const bool loaded = LoadBuffer(GetState(), chunk, chunkName);
+    const LuaRef function = PopValue(m_state);
+    return loaded ? Call(function) : 0;
+}
+
+int LuaStack::RunScriptFile(const std::string& path)
+{
+    const std::string fullPath = FindScript(path);
+    if (const auto chunk = FileSystem::Instance().ReadFile(fullPath))
+        return RunBuffer(*chunk, '@' + fullPath);
+    Log("cannot read " + path);
+    return 0;
+}
+
+int LuaStack::ToInteger(const LuaRef& result)
+{
+    if (!result.IsNumber())
+        return result.IsBool() && result.As<bool>();
+
+    using Limits = std::numeric_limits<int>;
+    const double number = result.As<double>();
+    return std::isnan(number) ? 0 : static_cast<int>(std::clamp<double>(number, Limits::min(), Limits::max()));
+}
+
+int LuaStack::SearchFiles(lua_State* state)
+{
+    const char* name = luaL_checkstring(state, 1);
+    const std::string path = PathOfModule(name);
+    const std::string fullPath = FindScript(path);
+    const auto chunk = FileSystem::Instance().ReadFile(fullPath);
+    if (!chunk)
+        lua_pushfstring(state, "\n\tno file '%s' in the search paths", path.c_str());
+    else if (!Instance()->Compile(state, *chunk, '@' + fullPath))
+        return luaL_error(state, "error loading module '%s':\n\t%s", name, lua_tostring(state, -1));
+    return 1;
+}
+
+bool LuaStack::Compile(lua_State* state, ByteView chunk, const std::string& chunkName) const
+{
+    Bytes plain;
+    if (!m_sign.empty() && AsText(chunk).starts_with(AsText(m_sign)))
+    {
+        plain = XxTea::Decrypt(chunk.subspan(m_sign.size()), m_key);
+        if (plain.empty())
+        {
+            lua_pushfstring(state, "cannot decipher %s", chunkName.c_str() + chunkName.starts_with('@'));
+            return false;
+        }
+        chunk = plain;
+    }
+    return luaL_loadbuffer(state, AsText(chunk).data(), chunk.size(), chunkName.c_str()) == 0;
+}
+
+void LuaStack::Log(const std::string& report) const
+{
+    if (const ErrorLog log = m_errorLog)
+        return log(report);
+
+    // What scripts have printed comes first, also where both streams lead to one file.
+    std::fflush(stdout);
+    std::fprintf(stderr, "Script error: %s\n", report.c_str());
+}
+
+} // namespace Engine

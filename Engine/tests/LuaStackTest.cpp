@@ -1,0 +1,148 @@
+#include <Engine/LuaStack.h>
+#include <Engine/Testing/TestEngine.h>
+#include <Engine/XxTea.h>
+
+#include <gmock/gmock.h>
+
+namespace Engine
+{
+namespace
+{
+
+using luabridge::LuaRef;
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class LuaStackTest : public testing::Test, protected Testing::TestEngine
+{
+protected:
+    LuaStackTest()
+    {
+        FileSystem::Instance().SetSearchPaths({"update", "installed"});
+        stack.SetKeyAndSign(AsBytes("key"), AsBytes("SIGN"));
+        stack.SetErrorLog([this](const std::string& report) { errors.push_back(report); });
+    }
+
+    ~LuaStackTest() override
+    {
+        EXPECT_EQ(lua_gettop(LuaState()), 0);
+        stack.SetErrorLog(nullptr);
+    }
+
+    int Run(const std::string& script) { return stack.RunBuffer(AsBytes(script), "=test"); }
+
+    static std::string Signed(const std::string& script)
+    {
+        return "SIGN" + std::string(AsText(XxTea::Encrypt(AsBytes(script), AsBytes("key"))));
+    }
+
+    static std::string Compiled(const std::string& script)
+    {
+        const LuaRef globals = LuaRef::Globals(LuaState());
+        return globals["string"]["dump"](globals["loadstring"](script)).As<std::string>();
+    }
+
+    LuaStack& stack = *LuaStack::Instance();
+    std::vector<std::string> errors;
+};
+
+TEST_F(LuaStackTest, TheFirstResultBecomesAnInteger)
+{
+    const std::pair<std::string, int> cases[] = {
+        {"7.9, 1", 7}, {"-2.5", -2}, {"0.5", 0}, {"true", 1}, {"false", 0},
+        {"'5'", 0},    {"{}", 0},    {"", 0},    {"0/0", 0},  {"2^32", 2147483647},
+    };
+    for (const auto& [results, integer] : cases)
+        EXPECT_EQ(Run("return " + results), integer) << results;
+    EXPECT_THAT(errors, ElementsAre());
+}
+
+TEST_F(LuaStackTest, FailuresGiveZeroAndAreLoggedOnce)
+{
+    EXPECT_EQ(Run("function Inner() error('boom') end Inner() return 1"), 0);
+    EXPECT_EQ(Run("return return"), 0);
+    EXPECT_EQ(Run("SIGN and no cipher text"), 0);
+    EXPECT_EQ(stack.RunScriptFile("missing.lua"), 0);
+    EXPECT_THROW(LuaRef::Globals(LuaState()).CallMethod("Absent"), luabridge::LuaException);
+
+    EXPECT_THAT(errors, ElementsAre(AllOf(HasSubstr("test:1: boom\nstack traceback:"), HasSubstr("'Inner'")),
+                                    HasSubstr("unexpected symbol"), HasSubstr("cannot decipher"),
+                                    "cannot read missing.lua", HasSubstr("'Absent'")));
+}
+
+TEST_F(LuaStackTest, AScriptFileIsFoundByFolderThenByForm)
+{
+    const std::pair<std::string, std::string> byRisingRank[] = {
+        {"installed/main.lua", "return 1"},
+        {"installed/main.luac", Compiled("return 2")},
+        {"installed/main.dat", Signed(Compiled("return 3"))},
+        {"update/main.lua", Signed("return 4")},
+    };
+    int expected = 0;
+    for (const auto& [name, content] : byRisingRank)
+    {
+        resources.Write(name, content);
+        EXPECT_EQ(stack.RunScriptFile("main.lua"), ++expected);
+    }
+    std::filesystem::remove(resources.Path("installed/main.lua"));
+    EXPECT_EQ(stack.RunScriptFile(resources.Path("installed/main.lua")), 3);
+}
+
+TEST_F(LuaStackTest, RequireGoesThroughTheSearchPaths)
+{
+    EXPECT_EQ(Run("return require 'ui.button'"), 0);
+    resources.Write("installed/ui/button.dat", Signed("return 5"));
+    resources.Write("installed/broken.lua", "return return");
+
+    EXPECT_EQ(Run("return require 'ui.button' + coroutine.wrap(require)('ui/button.lua')"), 10);
+    EXPECT_EQ(Run("return require 'broken'"), 0);
+    EXPECT_THAT(errors, ElementsAre(HasSubstr("no file 'ui/button.lua' in the search paths"),
+                                    AllOf(HasSubstr("error loading module 'broken'"), HasSubstr("broken.lua:1:"))));
+}
+
+TEST_F(LuaStackTest, AnAddedSearcherComesAfterPreloadAndBeforeFiles)
+{
+    resources.Write("installed/module.lua", "return 1");
+    const int count = Run("return #package.loaders");
+    const lua_CFunction searcher = [](lua_State* state) {
+        LuaStack::Instance()->LoadBuffer(state, AsBytes(Signed("return 2")), "packed");
+        return 1;
+    };
+    stack.AddSearcher(searcher);
+    stack.AddSearcher(searcher);
+
+    EXPECT_EQ(Run("return #package.loaders"), count + 1);
+    EXPECT_EQ(Run("return require 'module'"), 2);
+    EXPECT_EQ(Run("package.preload.early = function() return 3 end return require 'early'"), 3);
+}
+
+TEST_F(LuaStackTest, AScheduledFunctionRunsUntilItReturnsFalse)
+{
+    Run(R"(time = 0
+           Engine.Schedule(function(dt)
+               time = time + dt
+               if time == 2 then error('once') end
+               if time == 6 then Engine.Quit(time) return false end
+           end))");
+    for (int frame = 0; frame < 5; ++frame)
+        FrameLoop::Instance().RunFrame(2);
+
+    EXPECT_EQ(Run("return time"), 6);
+    EXPECT_EQ(FrameLoop::Instance().GetExitCode(), 6);
+    EXPECT_EQ(Run("return Engine.GetCurrentLanguage() == 0 and not pcall(Engine.Schedule, 5)"), 1);
+    EXPECT_THAT(errors, ElementsAre(HasSubstr("once")));
+}
+
+TEST_F(LuaStackTest, ShutdownLeavesANewState)
+{
+    Run("old = true Engine.Schedule(error)");
+    Shutdown();
+    RunFrames();
+
+    EXPECT_EQ(Run("return old == nil"), 1);
+    EXPECT_THAT(errors, ElementsAre());
+}
+
+} // namespace
+} // namespace Engine

@@ -1,0 +1,116 @@
+#include <Engine/ZipReader.h>
+#include <Tezzo/Testing/TempFolder.h>
+
+#include <boost/algorithm/string/replace.hpp>
+#include <gmock/gmock.h>
+
+namespace Engine
+{
+namespace
+{
+
+class ZipReaderTest : public testing::Test
+{
+protected:
+    /// The bytes of the archive that `zip` makes inside the folder "in".
+    std::string Zip(const std::string& arguments) const
+    {
+        std::filesystem::remove(folder.Path("made.zip"));
+        EXPECT_EQ(std::system(("cd '" + folder.Path("in") + "' && zip -q ../made.zip " + arguments).c_str()), 0);
+        return folder.Read("made.zip");
+    }
+
+    bool UnzipToOut(const std::string& archive) const
+    {
+        return Unzip(folder.Write("given.zip", archive), folder.Path("out/set"));
+    }
+
+    static std::optional<std::string> Read(ZipReader& reader, const std::string& name)
+    {
+        const auto bytes = reader.Read(name);
+        return bytes ? std::optional<std::string>(AsText(*bytes)) : std::nullopt;
+    }
+
+    Tezzo::Testing::TempFolder folder;
+};
+
+TEST_F(ZipReaderTest, ReadsAndUnpacksWhatZipMade)
+{
+    const std::map<std::string, std::string> files = {
+        {"a..b", std::string("x\0y", 3)}, {"Lua/ui/big.lua", std::string(100'000, 'b')}, {"empty", ""}};
+    for (const auto& [name, content] : files)
+        folder.Write("in/" + name, content);
+    std::filesystem::create_directory(folder.Path("in/bare"));
+    folder.Write("out/set/a..b", "an older version");
+
+    // With and without entries for the folders.
+    for (const std::string options : {"-rD", "-r"})
+    {
+        const std::string archive = Zip(options + " .");
+        const auto reader = ZipReader::Open(AsBytes(archive));
+        ASSERT_TRUE(reader);
+        EXPECT_TRUE(UnzipToOut(archive));
+        for (const auto& [name, content] : files)
+        {
+            EXPECT_EQ(Read(*reader, name), content);
+            EXPECT_EQ(folder.Read("out/set/" + name), content);
+        }
+        EXPECT_EQ(Read(*reader, "big.lua"), std::nullopt);
+    }
+    EXPECT_TRUE(folder.Has("out/set/empty") && folder.Has("out/set/bare"));
+}
+
+TEST_F(ZipReaderTest, AnArchiveThatReachesOutsideWritesNothing)
+{
+    folder.Write("in/fine", "1");
+    folder.Write("in/_abs", "2");
+    folder.Write("in/a/__/__/x", "3");
+    folder.Write("x", "4");
+    std::filesystem::create_symlink("..", folder.Path("in/link"));
+
+    using boost::algorithm::replace_all_copy;
+    for (const std::string& archive : {Zip("fine ../x"), replace_all_copy(Zip("fine _abs"), "_abs", "/abs"),
+                                       replace_all_copy(Zip("fine a/__/__/x"), "__/__", "../.."), Zip("-y fine link")})
+    {
+        ASSERT_TRUE(ZipReader::Open(AsBytes(archive)));
+        EXPECT_FALSE(UnzipToOut(archive));
+        EXPECT_FALSE(folder.Has("out"));
+    }
+}
+
+TEST_F(ZipReaderTest, DamageNeverPassesForContent)
+{
+    const std::string content = std::string(200, 'a') + "the end";
+    folder.Write("in/f", content);
+
+    for (const std::string level : {"-0", "-9"})
+    {
+        const std::string archive = Zip(level + " f");
+        for (std::size_t i = 0; i < archive.size(); ++i)
+        {
+            EXPECT_FALSE(ZipReader::Open(AsBytes(archive).first(i))) << i;
+
+            std::string damaged = archive;
+            damaged[i] = static_cast<char>(~damaged[i]);
+            const auto reader = ZipReader::Open(AsBytes(damaged));
+            EXPECT_EQ(reader ? Read(*reader, "f").value_or(content) : content, content) << i;
+        }
+    }
+}
+
+TEST_F(ZipReaderTest, AFailedUnzipSaysSoAndKeepsTheOldFile)
+{
+    folder.Write("in/f", "new content");
+    folder.Write("out/set/f", "old");
+    const std::string archive = Zip("-0 f");
+
+    for (const std::string& bad : {boost::algorithm::replace_all_copy(archive, "new content", "bad content"),
+                                   std::string("no archive"), std::string()})
+        EXPECT_FALSE(UnzipToOut(bad));
+    EXPECT_FALSE(Unzip(folder.Path("missing.zip"), folder.Path("out/set")));
+    EXPECT_FALSE(Unzip(folder.Path("made.zip"), folder.Path("out/set/f")));
+    EXPECT_EQ(folder.Read("out/set/f"), "old");
+}
+
+} // namespace
+} // namespace Engine
