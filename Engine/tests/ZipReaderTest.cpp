@@ -80,7 +80,7 @@ TEST_F(ZipReaderTest, AnArchiveThatReachesOutsideWritesNothing)
 
 TEST_F(ZipReaderTest, DamageNeverPassesForContent)
 {
-    const std::string content = std::string(200, 'a') + "the end";
+    const std::string content(200, 'a');
     folder.Write("in/f", content);
 
     for (const std::string level : {"-0", "-9"})
