@@ -53,3 +53,12 @@ TEST(Sprintf, AFailureNamesItsCauseAndTheFormat)
                 fails("boost::too_few_args: format-string referred to more arguments than were passed format=%s%s\n"));
     EXPECT_THAT([] { Sprintf("%s", Unprintable()); }, fails("no text format=%s\n"));
 }
+
+TEST(Sprintf, TextCrossesBetweenNarrowAndWideAsUtf8)
+{
+    EXPECT_EQ(Sprintf("%s%s", L"\u00E9"s, L""s), "\xC3\xA9");
+    EXPECT_EQ(Swprintf(L"%s %s %02d", "\xC3\xA9"s, L"\u4E2D"s, 7), L"\u00E9 \u4E2D 07");
+
+    EXPECT_THAT([] { Swprintf(L"\u00E9%s", "\xE6\x97"s); },
+                ThrowsMessage<std::runtime_error>(testing::MatchesRegex("File: .* format=\xC3\xA9%s\n")));
+}

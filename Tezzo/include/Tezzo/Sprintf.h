@@ -46,6 +46,22 @@ struct SprintfParameter<std::basic_string<CharT>, CharT>
     const CharT* operator()(const std::basic_string<CharT>& text) { return text.c_str(); }
 };
 
+/// Wide text in a narrow format is narrowed to UTF-8.
+template <>
+struct SprintfParameter<std::wstring, char>
+{
+    const char* operator()(const std::wstring& text);
+    std::string bytes;
+};
+
+/// Narrow text in a wide format is widened from UTF-8.
+template <>
+struct SprintfParameter<std::string, wchar_t>
+{
+    const wchar_t* operator()(const std::string& bytes);
+    std::wstring text;
+};
+
 namespace Detail
 {
 
@@ -108,6 +124,13 @@ template <class... Args>
 std::string Sprintf(const std::string& format, const Args&... args)
 {
     return Detail::Format<char>(format, {args...});
+}
+
+/// `Sprintf` for wide text.
+template <class... Args>
+std::wstring Swprintf(const std::wstring& format, const Args&... args)
+{
+    return Detail::Format<wchar_t>(format, {args...});
 }
 
 } // namespace Tezzo

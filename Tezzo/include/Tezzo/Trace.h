@@ -56,6 +56,9 @@ bool TestOnce(const char* file, std::uint32_t line);
 
 void Write(Level level, const std::string& text);
 
+/// Throws when the text cannot be narrowed to UTF-8.
+void WriteW(Level level, const std::wstring& text);
+
 /// What the three writers below share. It never throws: a line that fails leaves a notice on standard output.
 void WriteFormatted(Level level, const char* format, Detail::FormatArguments<char> arguments) noexcept;
 

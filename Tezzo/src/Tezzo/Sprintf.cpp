@@ -1,10 +1,27 @@
 #include <Tezzo/Sprintf.h>
 
+#include <Tezzo/Unicode.h>
+
 #include <boost/format.hpp>
 
 #include <stdexcept>
 
-namespace Tezzo::Detail
+namespace Tezzo
+{
+
+const char* SprintfParameter<std::wstring, char>::operator()(const std::wstring& text)
+{
+    bytes = NarrowString(text);
+    return bytes.c_str();
+}
+
+const wchar_t* SprintfParameter<std::string, wchar_t>::operator()(const std::string& bytes)
+{
+    text = WidenString(bytes);
+    return text.c_str();
+}
+
+namespace Detail
 {
 namespace
 {
@@ -12,6 +29,11 @@ namespace
 const std::string& Narrow(const std::string& format)
 {
     return format;
+}
+
+std::string Narrow(const std::wstring& format)
+{
+    return NarrowString(format);
 }
 
 } // namespace
@@ -52,6 +74,9 @@ std::basic_string<CharT> Format(const std::basic_string<CharT>& format, FormatAr
 }
 
 template void Feed(Formatter<char>&, Printable<char>);
+template void Feed(Formatter<wchar_t>&, Printable<wchar_t>);
 template std::string Format(const std::string&, FormatArguments<char>);
+template std::wstring Format(const std::wstring&, FormatArguments<wchar_t>);
 
-} // namespace Tezzo::Detail
+} // namespace Detail
+} // namespace Tezzo

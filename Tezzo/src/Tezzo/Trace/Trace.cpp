@@ -2,6 +2,8 @@
 
 #include "TraceManager.h"
 
+#include <Tezzo/Unicode.h>
+
 #include <iostream>
 
 namespace Tezzo::Trace
@@ -78,6 +80,12 @@ void Write(Level level, const std::string& text)
                   << text.c_str();
     else if (auto* manager = TraceManager::Find())
         manager->Write(level, text);
+}
+
+void WriteW(Level level, const std::wstring& text)
+{
+    if (level != LEVEL_NONE)
+        Write(level, NarrowString(text));
 }
 
 void WriteFormatted(Level level, const char* format, Detail::FormatArguments<char> arguments) noexcept
