@@ -83,8 +83,11 @@ TEST(InputFile, TheEndOfTheFileEndsLinesButFailsARead)
 
 TEST(Path, JoinsAndSplits)
 {
-    for (const auto& [left, right, joined] : {std::array{"logs", "t", "logs/t"}, {"logs/", "t", "logs/t"},
-                                              {"logs", "/t", "logs/t"}, {"logs", "", "logs"}, {"", "t", "t"}})
+    for (const auto& [left, right, joined] : {std::array{"logs", "t", "logs/t"},
+                                              {"logs/", "t", "logs/t"},
+                                              {"logs", "/t", "logs/t"},
+                                              {"logs", "", "logs"},
+                                              {"", "t", "t"}})
         EXPECT_EQ(Path(left).Combine(right), joined);
 
     for (const auto& [path, extension] :

@@ -30,7 +30,8 @@ TEST_F(LoggerTest, ALinkedHandleWritesOnceAnotherOpensItsLog)
     Logger(folder.Path("A")).Write("second");
     linked.Write("%s, CmdType : %d", L"third"s, std::uint8_t{3});
 
-    EXPECT_EQ(folder.Read("A_240305-070809.log"), "[07:08:09] first\n[07:08:10] second\n[07:08:10] third, CmdType : 3\n");
+    EXPECT_EQ(folder.Read("A_240305-070809.log"),
+              "[07:08:09] first\n[07:08:10] second\n[07:08:10] third, CmdType : 3\n");
 }
 
 TEST_F(LoggerTest, TheStampGoesBeforeTheExtensionOfTheLastElement)

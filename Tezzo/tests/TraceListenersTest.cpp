@@ -38,10 +38,7 @@ std::string Drain(BufferQueueListener& listener)
 /// Made before any singleton, so destroyed after all of them.
 struct Survivor
 {
-    ~Survivor()
-    {
-        EXPECT_THROW(Report::Fail("~Survivor").Throw(Exception::NOT_REACHED), Exception);
-    }
+    ~Survivor() { EXPECT_THROW(Report::Fail("~Survivor").Throw(Exception::NOT_REACHED), Exception); }
 
     std::optional<ListenerHolder> holder;
     std::optional<Logger> logger;

@@ -36,8 +36,7 @@ public:
     void Write(const std::string& text) const;
 
     template <class... Args>
-        requires(sizeof...(Args) > 0)
-    void Write(const char* format, const Args&... args) const
+    requires(sizeof...(Args) > 0) void Write(const char* format, const Args&... args) const
     {
         Write(Sprintf(format, args...));
     }
