@@ -27,6 +27,9 @@ public:
     static constexpr DateTime FromCount(std::int64_t count) { return DateTime(count); }
     static DateTime FromDate(unsigned int year, unsigned int month, unsigned int day);
 
+    /// From the compiler's `__DATE__` and `__TIME__`.
+    static DateTime FromMacro(const char* date, const char* time);
+
     /// The current local time, in whole seconds.
     static DateTime Now();
 
