@@ -1,0 +1,70 @@
+#include <Vek/Command.h>
+
+#include <Tezzo/Sprintf.h>
+
+#include <algorithm>
+
+namespace Vek
+{
+
+Command::Command(std::uint8_t type) : m_type(type), m_content(CAPACITY), m_contentLength(0) {}
+
+Command::Command(std::uint8_t type, const void* content, std::uint32_t length)
+    : Command(type, Tezzo::SharedBuffer(length))
+{
+    std::copy_n(static_cast<const std::uint8_t*>(content), length, m_content.Data());
+}
+
+Command::Command(std::uint8_t type, const Tezzo::SharedBuffer& content)
+    : m_type(type), m_content(content), m_contentLength(content.Size())
+{}
+
+Command::Command(const Command& other)
+    : m_type(other.m_type), m_content(other.GetBufferSize()), m_contentLength(other.m_contentLength),
+      m_readPosition(other.m_readPosition), m_serial(other.m_serial)
+{
+    std::copy_n(other.GetContent(), m_contentLength, m_content.Data());
+}
+
+Command Command::Clone() const
+{
+    DrawSerial();
+    return *this;
+}
+
+Command Command::Rewound() const
+{
+    Command copy = *this;
+    copy.m_readPosition = 0;
+    return copy;
+}
+
+void Command::WriteToStream(MemoryWriter& writer) const
+{
+    VekLegacy::PacketHeader{m_serial, static_cast<std::uint16_t>(m_contentLength), m_type}.WriteToStream(writer);
+    writer.Write(GetContent(), m_contentLength);
+}
+
+void Command::ReadFromStream(MemoryReader& reader)
+{
+    const auto header = reader.ReadObject<VekLegacy::PacketHeader>();
+    m_content = Tezzo::SharedBuffer(header.length);
+    m_serial = header.serial;
+    m_type = header.type;
+    m_contentLength = header.length;
+    m_readPosition = 0;
+    reader.Read(m_content.Data(), m_contentLength);
+}
+
+std::string Command::ToString() const
+{
+    return Tezzo::Sprintf("{type=%u,contentLength=%u}", m_type, m_contentLength);
+}
+
+std::uint8_t Command::DrawSerial()
+{
+    constexpr unsigned int SERIAL_COUNT = 255;
+    return ++m_counter % SERIAL_COUNT;
+}
+
+} // namespace Vek

@@ -1,0 +1,136 @@
+#include "Bytes.h"
+
+#include <Tezzo/Testing/ThrowsTezzo.h>
+#include <Vek/SequenceCommand.h>
+
+using namespace Vek;
+using namespace Vek::Testing;
+using namespace Tezzo::Testing;
+using testing::ElementsAre;
+
+TEST(Command, SerialsCountModulo255AndCopiesDrawNone)
+{
+    const Command first(1);
+    const Command copy = first;
+    EXPECT_EQ(copy.GetSerial(), first.GetSerial());
+
+    for (int i = 1; i <= 600; ++i)
+        ASSERT_EQ(Command().GetSerial(), (first.GetSerial() + i) % 255);
+}
+
+TEST(Command, ANestedCommandCarriesItsOwnHeader)
+{
+    const auto outer = Received(128, Unhex("07 00 00 00  09 02 00 21 AA BB"));
+    const auto [target, inner] = outer.ReadContent<RedirectCommandContent>();
+
+    EXPECT_EQ(target, 7u);
+    EXPECT_EQ(inner.ToString(), "{type=33,contentLength=2}");
+    EXPECT_EQ(Hex(OutputRedirectCommand(136, 3, inner).GetBytes()), "03 00 00 00 09 02 00 21 AA BB");
+}
+
+TEST(Command, ContentIsBoundedForWritingAndForReading)
+{
+    Command command(1, std::string(2054, 'x'));
+    EXPECT_THROW(command.WriteContent(std::uint16_t{1}), Tezzo::Exception);
+    command.WriteContent(true);
+    EXPECT_EQ(command.GetContentLength(), 2057u);
+
+    const auto clone = Command(1, std::uint16_t{0x1234}).Clone();
+    EXPECT_THROW(clone.ReadContent<std::uint32_t>(), Tezzo::Exception);
+    EXPECT_EQ(clone.ReadContent<std::uint16_t>(), 0x1234);
+    EXPECT_THROW(clone.ReadContent<std::uint8_t>(), Tezzo::Exception);
+    EXPECT_EQ(clone.Rewound().ReadContent<std::uint8_t>(), 0x34);
+}
+
+TEST(Command, AHeaderThatPromisesTooMuchThrows)
+{
+    EXPECT_THAT([] { Received(0, Unhex("01 03 00 05 AA")).ReadContent<Command>(); }, ThrowsTezzo("Read out of range"));
+
+    Command command;
+    const auto huge = Received(0, Unhex("01 01 10 05"));
+    auto reader = huge.GetContentReader();
+    EXPECT_THAT([&] { command.ReadFromStream(reader); }, ThrowsTezzo("Invalid argument"));
+    EXPECT_EQ(command.GetContentLength(), 0u);
+}
+
+TEST(JsonCommand, ReadingStopsAtTheEndOfTheContent)
+{
+    Command command(1, R"({"a":[1,2]})");
+    command.WriteContent("not JSON");
+    std::vector<int> numbers;
+
+    EXPECT_TRUE(command.ReadJson(numbers, "a"));
+    EXPECT_TRUE(command.ReadJson(numbers, ""));
+    EXPECT_FALSE(command.ReadJson(numbers, ""));
+    EXPECT_THAT(numbers, ElementsAre(1, 2));
+}
+
+TEST(JCommand, MembersAreMergedInTheOrderOfWriting)
+{
+    for (const char* start : {"", "{}\n", "{ }"})
+    {
+        JCommand command{.content = start};
+        command.WriteObject("b", "x");
+        command.WriteObject("a", 2);
+        EXPECT_EQ(command.content, "{\"b\":\"x\",\"a\":2}\n");
+    }
+    EXPECT_THAT([] { JCommand{.content = "{"}.ReadObject<int>("a"); },
+                ThrowsTezzo("Check failed \"Vek::ParseJson( content, field, data )\""));
+}
+
+namespace
+{
+
+Command Part(std::uint32_t id, bool isLast, const auto&... rest)
+{
+    Command part(17);
+    part.WriteContent(id, isLast, rest...);
+    return part;
+}
+
+Command PartOf(std::uint32_t id, bool isLast, std::uint8_t item)
+{
+    return Part(id, isLast, std::uint16_t{1}, item);
+}
+
+} // namespace
+
+TEST(SequenceCommandReceiver, ANewerListRestartsAndAnOlderOneIsDropped)
+{
+    SequenceCommandReceiver<std::uint8_t> receiver;
+
+    EXPECT_FALSE(receiver.Receive(PartOf(0xFFFFFFFA, false, 1)));
+    EXPECT_FALSE(receiver.Receive(PartOf(2, false, 2)));
+    EXPECT_FALSE(receiver.Receive(PartOf(0xFFFFFFFA, true, 3)));
+    EXPECT_TRUE(receiver.Receive(PartOf(0x80000002, true, 4)));
+    EXPECT_THAT(receiver.TakeItems(), ElementsAre(2, 4));
+
+    EXPECT_FALSE(receiver.Receive(PartOf(2, true, 5)));
+    EXPECT_TRUE(receiver.Receive(PartOf(3, true, 6)));
+    EXPECT_THAT(receiver.TakeItems(), ElementsAre(6));
+}
+
+TEST(SequenceCommandReceiver, OnlyTheLastPartCarriesTheExtraValue)
+{
+    SequenceCommandReceiver<std::uint8_t, std::uint32_t> receiver;
+
+    EXPECT_FALSE(receiver.Receive(PartOf(1, false, 1)));
+    EXPECT_THROW(receiver.Receive(PartOf(1, true, 2)), Tezzo::Exception);
+    EXPECT_TRUE(receiver.Receive(Part(1, true, std::uint16_t{0}, 77u)));
+    EXPECT_EQ(receiver.GetExtra(), 77u);
+}
+
+TEST(SequenceJsonCommandReceiver, EachListIsJoinedFromItsOwnPiecesAlone)
+{
+    SequenceJsonCommandReceiver<int, int> receiver;
+
+    EXPECT_FALSE(receiver.Receive(Part(8, false, R"({"items":[1,)")));
+    EXPECT_FALSE(receiver.Receive(Part(7, true, "late")));
+    EXPECT_TRUE(receiver.Receive(Part(8, true, R"(2],"extends":5})")));
+    EXPECT_THAT(receiver.TakeItems(), ElementsAre(1, 2));
+    EXPECT_EQ(receiver.GetExtra(), 5);
+
+    EXPECT_THROW(receiver.Receive(Part(9, true, "{broken")), Tezzo::Exception);
+    EXPECT_TRUE(receiver.Receive(Part(9, true, R"({"items":[3]})")));
+    EXPECT_THAT(receiver.TakeItems(), ElementsAre(3));
+}
