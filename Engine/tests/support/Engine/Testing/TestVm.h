@@ -1,0 +1,43 @@
+#pragma once
+
+#include <Engine/JavaCall.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace Engine::Testing
+{
+
+/// Gives the engine a Java machine while it lives, and fails the test if the machine's JNI checks complain. The machine
+/// itself is started by the first of a process, with that one's class path, and stays.
+class TestVm
+{
+public:
+    explicit TestVm(const std::string& classPath = {})
+    {
+        static JavaVM* const vm = Java::StartVm(classPath, {Java::Option("vfprintf", reinterpret_cast<void*>(&Print)),
+                                                            Java::Option("-Xcheck:jni"), Java::Option("-Xmx16m")});
+        Java::SetVm(vm);
+    }
+
+    ~TestVm()
+    {
+        Java::SetVm(nullptr);
+        EXPECT_FALSE(s_hasComplained.exchange(false)) << "the Java machine complained on standard error";
+    }
+
+private:
+    /// A machine that is content prints nothing.
+    static jint Print(std::FILE*, const char* format, std::va_list arguments)
+    {
+        s_hasComplained = true;
+        return std::vfprintf(stderr, format, arguments);
+    }
+
+    static inline std::atomic<bool> s_hasComplained = false;
+};
+
+} // namespace Engine::Testing
