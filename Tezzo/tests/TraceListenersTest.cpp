@@ -15,7 +15,7 @@ using namespace std::literals;
 namespace
 {
 
-const std::string HEADER = std::string(79, '=') + "\n\n";
+const std::string HEADER = Sprintf("%s\n\n", std::string(79, '='));
 
 /// Trace files lie in the current directory.
 struct TextFileListenerTest : testing::Test

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <Tezzo/Thread.h>
+
+namespace Tezzo
+{
+
+/// A thread that runs queued works one at a time, first in first out. A work that throws is traced, and the next one
+/// runs after a pause. Any thread, its own included, may add works, also before it starts.
+class WorkerThread
+{
+public:
+    WorkerThread();
+    ~WorkerThread();
+
+    /// `interval` is the pause after a failed work, in milliseconds. An idle worker sleeps until a work arrives.
+    void Start(const std::string& name, std::uint32_t interval);
+
+    void AddWork(std::function<void()> work, std::string name);
+
+    /// Ends the thread after its current work. The other works stay queued.
+    void Abort();
+
+    /// Drops the queued works, and with them whatever they hold.
+    void DiscardWorks();
+
+    void Interrupt() { m_thread.Interrupt(); }
+    void Join() { m_thread.Join(); }
+    bool TimedJoin(std::uint32_t limit) { return m_thread.TimedJoin(limit); }
+    bool IsAlive() const { return m_thread.IsAlive(); }
+    std::uint32_t GetThreadId() const { return m_thread.GetThreadId(); }
+
+private:
+    class Queue;
+
+    /// Shared with the thread, which may outlive the worker.
+    std::shared_ptr<Queue> m_queue;
+    Thread m_thread;
+};
+
+} // namespace Tezzo
