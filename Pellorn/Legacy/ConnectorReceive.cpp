@@ -1,0 +1,157 @@
+// Reading. No frame spans two elements of the chain, and only the last element can end in an incomplete one.
+
+#include <Vek/Legacy/Connector.h>
+
+#include "Poll.h"
+
+#include <Tezzo/Report.h>
+
+#include <algorithm>
+
+#include <sys/socket.h>
+
+namespace VekLegacy
+{
+namespace
+{
+
+using Tezzo::Report;
+using Tezzo::Trace::WriteWarning;
+
+/// Whether the element's next frame could never be completed in one.
+bool StartsWithOversizeFrame(const BufferElem* buffer)
+{
+    return buffer && buffer->Size() >= PacketHeader::SIZE &&
+           CommonFunction::SizeOf(buffer->read) > BufferElem::AREA_SIZE;
+}
+
+void MoveIncompleteFrame(BufferElem& from, BufferElem& to)
+{
+    if (std::uint8_t* const frame = CommonFunction::CheckBufferIsComplete(from.read, from.write))
+    {
+        to.write = std::copy(frame, from.write, to.write);
+        from.write = frame;
+    }
+}
+
+} // namespace
+
+VekStatus Connector::ReceivePacket()
+{
+    if (!m_isConnected)
+        return m_isEndOfStream ? VEK_FAILED : VEK_WOULD_BLOCK;
+
+    const std::lock_guard lock(m_connection.mutex);
+    const VekStatus status = m_isEndOfStream ? VEK_FAILED : PollAndRead();
+
+    const BufferElem* const next = m_connection.receiveChain.first;
+    if (!StartsWithOversizeFrame(next))
+        return status;
+
+    const PacketHeader header = HeaderOf(next->read);
+    Report::Warning("ReceivePacket", "Command length overflow")
+        .Detail("  cmdType: %u, length: %u", header.type, header.length);
+    return VEK_FATAL_ERROR;
+}
+
+VekStatus Connector::PollAndRead()
+{
+    const int events = Poll(m_socket, POLLIN | POLLPRI);
+    if (events == 0)
+        return VEK_WOULD_BLOCK;
+    if (events < 0)
+        return OnPollError(errno);
+
+    if (events & POLLPRI)
+    {
+        WriteWarning("%s()-> Occurs exception. SOCKET=%d", "ReceivePacket", m_socket);
+        return ExceptionTimer(m_connection);
+    }
+    return ReadAll();
+}
+
+VekStatus Connector::ReadAll()
+{
+    while (BufferElem* const buffer = FindReceiveBuffer())
+    {
+        const ssize_t count = recv(m_socket, buffer->write, buffer->Room(), 0);
+        if (count < 0)
+            return OnReceiveError();
+        if (count == 0)
+        {
+            m_isEndOfStream = true;
+            return VEK_FAILED;
+        }
+        buffer->write += count;
+    }
+    return VEK_WOULD_BLOCK;
+}
+
+BufferElem* Connector::FindReceiveBuffer()
+{
+    BufferChain& chain = m_connection.receiveChain;
+    BufferElem* const last = chain.last;
+    if (StartsWithOversizeFrame(last))
+        return nullptr;
+    if (last && last->Room() != 0)
+        return last;
+
+    BufferElem* const buffer = chain.Extend(*m_pool);
+    if (!buffer)
+    {
+        WriteWarning("%s()-> No empty receive buffer.", "ReceivePacket");
+        return nullptr;
+    }
+
+    if (last)
+    {
+        MoveIncompleteFrame(*last, *buffer);
+        if (chain.first->Size() == 0)
+            chain.ReleaseFirst(*m_pool);
+    }
+    return buffer;
+}
+
+VekStatus Connector::OnPollError(int error)
+{
+    const VekStatus status = Classify(error, {ENOTSOCK, ENETDOWN}, {EFAULT, EINVAL});
+    if (status != VEK_TRANSIENT_ERROR && error != ENOTSOCK && error != ENETDOWN)
+        WriteWarning("%s()-> Func: select() failed, SOCKET=%d, ERROR=%d", "ReceivePacket", m_socket, error);
+    return status;
+}
+
+VekStatus Connector::OnReceiveError()
+{
+    const VekStatus status =
+        Classify(errno, {ENOTSOCK, ENETDOWN, ENETRESET, ECONNABORTED, ECONNRESET, ESHUTDOWN, ETIMEDOUT},
+                 {EFAULT, EINVAL, EMSGSIZE, ENOTCONN});
+    if (m_lastError == EWOULDBLOCK)
+        return VEK_WOULD_BLOCK;
+
+    if (status != VEK_TRANSIENT_ERROR)
+        WriteWarning("%s()-> Func: recv() failed, SOCKET=%d, ERROR=%d", "ReceivePacket", m_socket, m_lastError);
+    return status;
+}
+
+VekStatus Connector::ReceiveCMD(FrameBuffer& frame)
+{
+    const std::lock_guard lock(m_connection.mutex);
+    BufferElem* const buffer = m_connection.receiveChain.first;
+    if (!buffer || !StartsWithFrame(buffer->read, buffer->write))
+        return m_isEndOfStream ? VEK_PEER_CLOSED : VEK_FAILED;
+
+    const std::size_t frameSize = SizeOf(buffer->read);
+    *std::copy_n(buffer->read, frameSize, frame.begin()) = '\0';
+    if (m_isScrambled)
+        Decrypt(frame.data());
+
+    buffer->read += frameSize;
+    if (buffer->Size() == 0)
+        m_connection.receiveChain.ReleaseFirst(*m_pool);
+
+    m_connection.framesReceived.Add(1);
+    m_connection.bytesReceived.Add(frameSize);
+    return VEK_DONE;
+}
+
+} // namespace VekLegacy

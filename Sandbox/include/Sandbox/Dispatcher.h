@@ -1,0 +1,45 @@
+#pragma once
+
+#include <Sandbox/Connection.h>
+#include <Sandbox/EventLoop.h>
+
+#include <map>
+#include <vector>
+
+namespace Sandbox
+{
+
+/// Chooses a handler by a frame's type, and keeps a record of the frames. Any thread.
+class Dispatcher
+{
+public:
+    explicit Dispatcher(EventLoop& loop) : m_loop(loop) {}
+
+    /// Handles a type from now on. Returns the handler that it replaces, which a new one may build on.
+    Handler On(std::uint8_t type, Handler handler);
+
+    /// Handles one frame of the type, in place of the standing handler. Several take their turns.
+    void Once(std::uint8_t type, Handler handler);
+
+    /// In the order of arrival, whether handled or not.
+    std::vector<Frame> GetFrames() const;
+    std::vector<Frame> GetFrames(std::uint8_t type) const;
+    void ClearFrames();
+
+    /// For long runs, which the record would outgrow.
+    void StopRecording();
+
+    /// On the event loop only.
+    void Dispatch(Connection& connection, const Frame& frame);
+
+private:
+    Handler TakeHandler(std::uint8_t type);
+
+    EventLoop& m_loop;
+    std::map<std::uint8_t, Handler> m_handlers;
+    std::multimap<std::uint8_t, Handler> m_singleUseHandlers;
+    std::vector<Frame> m_frames;
+    bool m_isRecording = true;
+};
+
+} // namespace Sandbox

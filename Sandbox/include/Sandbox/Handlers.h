@@ -1,0 +1,45 @@
+#pragma once
+
+// Ready-made handlers, for the handshake and for making a server misbehave at a chosen step:
+//
+//     server.Once(FRAME_LOGIN, Refuse(PERMISSION_DUPLICATE));
+//     server.On(FRAME_READY, InTurn({ReplyBytes("garbage"), CloseConnection()}));
+
+#include <Sandbox/Connection.h>
+
+#include <vector>
+
+namespace Sandbox
+{
+
+/// The frames that every platform server knows.
+enum FrameType : std::uint8_t
+{
+    FRAME_LOGIN = 1,
+    FRAME_KEEP_ALIVE = 2,
+    FRAME_READY = 4,  ///< From the client.
+    FRAME_LOGOUT = 4, ///< To the client.
+};
+
+enum Permission : std::uint8_t
+{
+    PERMISSION_OK = 1,
+    PERMISSION_DUPLICATE = 3,
+    PERMISSION_INVALID_ACCOUNT = 4,
+    PERMISSION_ACCESS_DENIED = 5,
+};
+
+/// Answers a log-in block with the permission that `decide` returns, and with the log-in as `decide` leaves it.
+Handler Admit(std::function<std::uint8_t(Login&)> decide);
+Handler AdmitAnyone();
+Handler Refuse(std::uint8_t permission);
+
+Handler Echo();
+Handler Reply(Frame frame);
+Handler ReplyBytes(Bytes bytes);
+Handler StaySilent();
+Handler CloseConnection();
+Handler ResetConnection();
+Handler InTurn(std::vector<Handler> handlers);
+
+} // namespace Sandbox

@@ -1,0 +1,61 @@
+#include <Sandbox/Dispatcher.h>
+
+#include <Sandbox/Handlers.h>
+
+#include <utility>
+
+namespace Sandbox
+{
+
+Handler Dispatcher::On(std::uint8_t type, Handler handler)
+{
+    return m_loop.Run([&] {
+        Handler& standing = m_handlers.try_emplace(type, StaySilent()).first->second;
+        return std::exchange(standing, std::move(handler));
+    });
+}
+
+void Dispatcher::Once(std::uint8_t type, Handler handler)
+{
+    m_loop.Run([&] { m_singleUseHandlers.emplace(type, std::move(handler)); });
+}
+
+std::vector<Frame> Dispatcher::GetFrames() const
+{
+    return m_loop.Run([this] { return m_frames; });
+}
+
+std::vector<Frame> Dispatcher::GetFrames(std::uint8_t type) const
+{
+    auto frames = GetFrames();
+    std::erase_if(frames, [type](const Frame& frame) { return frame.type != type; });
+    return frames;
+}
+
+void Dispatcher::ClearFrames()
+{
+    m_loop.Run([this] { m_frames.clear(); });
+}
+
+void Dispatcher::StopRecording()
+{
+    m_loop.Run([this] { m_isRecording = false; });
+}
+
+void Dispatcher::Dispatch(Connection& connection, const Frame& frame)
+{
+    if (m_isRecording)
+        m_frames.push_back(frame);
+    TakeHandler(frame.type)(connection, frame);
+}
+
+Handler Dispatcher::TakeHandler(std::uint8_t type)
+{
+    if (const auto [first, last] = m_singleUseHandlers.equal_range(type); first != last)
+        return std::move(m_singleUseHandlers.extract(first).mapped());
+
+    const auto standing = m_handlers.find(type);
+    return standing != m_handlers.end() ? standing->second : StaySilent();
+}
+
+} // namespace Sandbox

@@ -1,0 +1,86 @@
+#include <Sandbox/Handlers.h>
+
+namespace Sandbox
+{
+
+Login Login::FromBlock(const Bytes& block)
+{
+    Reader reader(block);
+    reader.U16();
+    const Bytes credentials = reader.Raw(38);
+    Reader account(credentials);
+    return {account.Field(17), account.Field(15), Reader(credentials).Field(33), reader.U32(), reader.U8()};
+}
+
+Bytes Login::ToBlock(std::uint8_t permission) const
+{
+    return Writer()
+        .U16(16)
+        .Field(userName, 17)
+        .Field(password, 15)
+        .Zeros(6)
+        .U32(checkKey)
+        .U8(option)
+        .U8(permission)
+        .U8(1)
+        .U8(0);
+}
+
+Handler Admit(std::function<std::uint8_t(Login&)> decide)
+{
+    return [decide](Connection& client, const Frame& request) {
+        client.login = Login::FromBlock(request.payload);
+        const std::uint8_t permission = decide(client.login);
+        client.Send({FRAME_LOGIN, client.login.ToBlock(permission)});
+    };
+}
+
+Handler AdmitAnyone()
+{
+    return Admit([](Login&) { return PERMISSION_OK; });
+}
+
+Handler Refuse(std::uint8_t permission)
+{
+    return Admit([permission](Login&) { return permission; });
+}
+
+Handler Echo()
+{
+    return [](Connection& client, const Frame& frame) { client.Send(frame); };
+}
+
+Handler Reply(Frame frame)
+{
+    return ReplyBytes(Encode(frame));
+}
+
+Handler ReplyBytes(Bytes bytes)
+{
+    return [bytes](Connection& client, const Frame&) { client.SendBytes(bytes); };
+}
+
+Handler StaySilent()
+{
+    return [](Connection&, const Frame&) {};
+}
+
+Handler CloseConnection()
+{
+    return [](Connection& client, const Frame&) { client.Close(); };
+}
+
+Handler ResetConnection()
+{
+    return [](Connection& client, const Frame&) { client.Reset(); };
+}
+
+Handler InTurn(std::vector<Handler> handlers)
+{
+    return [handlers](Connection& client, const Frame& frame) {
+        for (const Handler& handler : handlers)
+            handler(client, frame);
+    };
+}
+
+} // namespace Sandbox
