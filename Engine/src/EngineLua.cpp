@@ -1,4 +1,4 @@
-#include "EngineLua.h"
+#include <Engine/EngineLua.h>
 
 #include <Engine/Application.h>
 #include <Engine/FrameLoop.h>

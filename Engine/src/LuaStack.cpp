@@ -1,7 +1,6 @@
 #include <Engine/LuaStack.h>
 
-#include "EngineLua.h"
-
+#include <Engine/EngineLua.h>
 #include <Engine/FileSystem.h>
 #include <Engine/XxTea.h>
 
@@ -41,13 +40,6 @@ std::string FindScript(const std::string& path)
             if (std::string candidate = folder + stem + extension; files.IsFile(candidate))
                 return candidate;
     return {};
-}
-
-std::string PathOfModule(const std::string& name)
-{
-    std::string path = WithoutExtension(name);
-    std::ranges::replace(path, '.', '/');
-    return path.append(SOURCE_EXTENSION);
 }
 
 LuaRef PopValue(lua_State* state)
@@ -110,6 +102,13 @@ void LuaStack::AddSearcher(lua_CFunction searcher)
         if (!isSame)
             loaders.Set(++position, before[i]);
     }
+}
+
+std::string LuaStack::PathOfModule(const std::string& name)
+{
+    std::string path = WithoutExtension(name);
+    std::ranges::replace(path, '.', '/');
+    return path.append(SOURCE_EXTENSION);
 }
 
 bool LuaStack::LoadBuffer(lua_State* state, ByteView chunk, const std::string& chunkName)

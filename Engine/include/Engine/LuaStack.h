@@ -39,6 +39,8 @@ public:
 
     /// Puts the searcher at position 2 of `package.loaders`, and nowhere else.
     void AddSearcher(lua_CFunction searcher);
+    /// "a/b.lua" for the names "a.b", "a/b" and "a.b.lua".
+    static std::string PathOfModule(const std::string& name);
 
     /// Compiles source or bytecode, deciphered if it is signed, and pushes the chunk on `state`, which may be a
     /// coroutine. On failure it logs the message, pushes that instead and returns false.

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <Engine/LuaStack.h>
+#include <Kestrin/core/FindComp.h>
+#include <LuaBinding/Namespace.h>
+#include <Tezzo/ExceptionCatcher.h>
+
+// How the framework shows itself to scripts and calls them back. GL thread only.
+
+namespace Kestrin
+{
+
+using luabridge::LuaRef;
+
+/// The global table `Kestrin`.
+inline luabridge::Namespace ScriptNamespace()
+{
+    return luabridge::Namespace(Engine::LuaState()).Open("Kestrin");
+}
+
+/// Registers a component's class, and the function that gives scripts the live component or nil:
+///
+///     RegisterComp<FileManager>("FileManager", "GetFileMgr").Method("LoadGameData", &FileManager::LoadGameData);
+template <class T>
+luabridge::ClassTable<T> RegisterComp(const char* className, const char* accessor)
+{
+    return ScriptNamespace().Function(accessor, &FindComp<T>).template Class<T>(className);
+}
+
+/// Calls a script's callback if it is a function, and returns its result. An error is traced and ends only this
+/// delivery; the result is then nil. The script may replace the callback meanwhile.
+template <class... Args>
+LuaRef CallScript(const LuaRef& function, Args&&... args)
+{
+    LuaRef result;
+    if (function.IsFunction())
+        Tezzo::RunGuarded([&] { result = function(std::forward<Args>(args)...); });
+    return result;
+}
+
+/// The same for `table:name(args...)`. Nothing happens when the table is nil or has no such function just now.
+template <class... Args>
+LuaRef CallScriptMethod(LuaRef table, std::string_view name, Args&&... args)
+{
+    LuaRef method;
+    if (!table.IsNil())
+        Tezzo::RunGuarded([&] { method = table[name]; });
+    return CallScript(method, table, std::forward<Args>(args)...);
+}
+
+} // namespace Kestrin

@@ -1,0 +1,46 @@
+#include <Kestrin/core/CompFactory.h>
+
+#include <Kestrin/core/TaskQueue.h>
+#include <Kestrin/files/FileManager.h>
+#include <Kestrin/files/FilePackManager.h>
+
+namespace Kestrin
+{
+namespace
+{
+
+struct BuiltIn
+{
+    CompId id;
+    CompKind kind;
+    std::shared_ptr<IComp> (*create)();
+};
+
+template <class T>
+constexpr BuiltIn Row(CompKind kind)
+{
+    return {T::ID, kind, []() -> std::shared_ptr<IComp> { return std::make_shared<T>(); }};
+}
+
+// clang-format off
+constexpr BuiltIn BUILT_INS[] = {
+    Row<TaskQueue>(CompKind::PERMANENT),
+    Row<FileManager>(CompKind::PERMANENT),
+    Row<FilePackManager>(CompKind::SCENE),
+};
+// clang-format on
+
+} // namespace
+
+CompResult CompFactory::GetCompById(CompId id)
+{
+    if (CompResult own = CreateCompById(id); own.comp)
+        return own;
+
+    for (const BuiltIn& builtIn : BUILT_INS)
+        if (builtIn.id == id)
+            return {builtIn.create(), builtIn.kind};
+    return {};
+}
+
+} // namespace Kestrin

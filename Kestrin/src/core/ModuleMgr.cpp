@@ -1,0 +1,108 @@
+#include <Kestrin/core/ModuleMgr.h>
+
+#include <Engine/LuaStack.h>
+#include <Tezzo/Report.h>
+
+namespace Kestrin
+{
+
+using luabridge::LuaRef;
+using Tezzo::Report;
+
+void ModuleMgr::RegisterCallbackFromLua(LuaRef table)
+{
+    m_table = std::move(table);
+    m_state = STATE_WORKING;
+}
+
+void ModuleMgr::AddModule(int id)
+{
+    if (IsWorking() && !m_enterQueue.contains(id) && !m_running.contains(id))
+        m_startQueue.insert(id);
+}
+
+void ModuleMgr::RemoveModule(int id)
+{
+    if (m_running.contains(id))
+        m_stopQueue.insert(id);
+}
+
+LuaRef ModuleMgr::GetLuaVariable(const std::string& name)
+{
+    // Raw, since scripts may guard their globals against reads of those that are missing.
+    lua_State* const state = Engine::LuaState();
+    luabridge::Push(state, name);
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    LuaRef value = LuaRef::FromStack(state, -1);
+    lua_pop(state, 1);
+    return value;
+}
+
+/// The method's result, or nothing when the step has failed too often and is passed over.
+template <class... Args>
+std::optional<LuaRef> ModuleMgr::TakeStep(const char* step, int id, const Args&... args)
+{
+    std::optional<LuaRef> result;
+    try
+    {
+        result = m_table.CallMethod(step, id, args...);
+    }
+    catch (const luabridge::LuaException&)
+    {
+        if (++m_failures[{id, step}] < MAX_ATTEMPTS)
+            throw;
+        Report::Warning("Process", "Step keeps failing and is passed over").Detail("  module: %d, step: %s", id, step);
+    }
+    m_failures.erase({id, step});
+    return result;
+}
+
+void ModuleMgr::Process(float)
+{
+    if (m_state.Tick() != STATE_WORKING)
+        return;
+
+    if (!m_stopQueue.empty())
+        StopReadyModules();
+    else if (!m_startQueue.empty())
+        AdvanceFirst(m_startQueue, "StartModule", m_enterQueue);
+    else if (!m_enterQueue.empty() && m_isOnEnter)
+        AdvanceFirst(m_enterQueue, "EnterModule", m_running);
+}
+
+void ModuleMgr::StopReadyModules()
+{
+    for (const int id : Ids(m_stopQueue))
+    {
+        const StopAnswer answer = AskToStop(id);
+        if (answer.isReady)
+        {
+            TakeStep("StopModule", id);
+            m_running.erase(id);
+            m_stopQueue.erase(id);
+        }
+        else if (!answer.mayGoOn)
+            return;
+    }
+}
+
+ModuleMgr::StopAnswer ModuleMgr::AskToStop(int id)
+{
+    const auto answer = TakeStep("IsReadyToStop", id);
+    if (!answer)
+        return {.isReady = true, .mayGoOn = true};
+    if (answer->IsTable())
+        return {.isReady = (*answer)[1].As<bool>(), .mayGoOn = (*answer)[2].As<bool>()};
+
+    Report::Warning("Process", "IsReadyToStop must return a table").Detail("  module: %d", id);
+    return {.isReady = false, .mayGoOn = true};
+}
+
+void ModuleMgr::AdvanceFirst(Ids& from, const char* step, Ids& to)
+{
+    const int id = *from.begin();
+    TakeStep(step, id, m_sceneBundle);
+    to.insert(from.extract(id));
+}
+
+} // namespace Kestrin
