@@ -23,6 +23,11 @@ if(KESTRIN_SANITIZE)
     add_link_options(-fsanitize=${KESTRIN_SANITIZE})
 endif()
 
+if(KESTRIN_SANITIZE STREQUAL "thread")
+    # Asio's headers use fences, and GCC warns that the sanitizer does not model those.
+    add_compile_options(-Wno-tsan)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE)
     # ccache takes precompiled headers only with these two allowances.

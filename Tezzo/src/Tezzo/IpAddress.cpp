@@ -1,5 +1,7 @@
 #include <Tezzo/IpAddress.h>
 
+#include "Asio/IoServiceManager.h"
+
 #include <Tezzo/Lexical/DottedText.h>
 #include <Tezzo/Report.h>
 #include <Tezzo/String.h>
@@ -17,11 +19,13 @@ using Octets = std::array<unsigned char, IpAddress::OCTET_COUNT>;
 
 IpAddress IpAddress::Any()
 {
+    Asio::IoServiceManager::Instance();
     return IpAddress(INADDR_ANY);
 }
 
 IpAddress IpAddress::Loopback()
 {
+    Asio::IoServiceManager::Instance();
     return IpAddress(INADDR_LOOPBACK);
 }
 
