@@ -1,8 +1,11 @@
 #include <Kestrin/core/CompFactory.h>
 
+#include <Kestrin/core/Counter.h>
+#include <Kestrin/core/Environment.h>
 #include <Kestrin/core/TaskQueue.h>
 #include <Kestrin/files/FileManager.h>
 #include <Kestrin/files/FilePackManager.h>
+#include <Kestrin/files/ResourceManager.h>
 
 namespace Kestrin
 {
@@ -25,7 +28,10 @@ constexpr BuiltIn Row(CompKind kind)
 // clang-format off
 constexpr BuiltIn BUILT_INS[] = {
     Row<TaskQueue>(CompKind::PERMANENT),
+    Row<ResourceManager>(CompKind::PERMANENT),
+    Row<Environment>(CompKind::PERMANENT),
     Row<FileManager>(CompKind::PERMANENT),
+    Row<Counter>(CompKind::SCENE),
     Row<FilePackManager>(CompKind::SCENE),
 };
 // clang-format on

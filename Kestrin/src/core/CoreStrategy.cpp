@@ -7,6 +7,7 @@
 #include <Kestrin/core/FindComp.h>
 #include <Kestrin/core/ModuleMgr.h>
 #include <Kestrin/files/FileManager.h>
+#include <Kestrin/files/ResourceManager.h>
 
 #include <algorithm>
 
@@ -206,6 +207,8 @@ void CoreStrategy::OnEnterModules(ModuleMgr& modules)
 
 void CoreStrategy::StopModule(ModuleMgr& modules)
 {
+    if (const auto resources = FindComp<ResourceManager>())
+        resources->StopAllRequestLoadingByURL();
     for (const int id : m_toStop.modules)
         modules.RemoveModule(id);
 }

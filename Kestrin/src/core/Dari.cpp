@@ -2,10 +2,13 @@
 
 #include <Engine/HttpClient.h>
 #include <Engine/LuaStack.h>
+#include <Kestrin/bridge/VibrateCross.h>
 #include <Kestrin/core/CompMgr.h>
 #include <Kestrin/core/CoreStrategy.h>
 #include <Kestrin/core/FindComp.h>
+#include <Kestrin/core/LuaAdmobSdk.h>
 #include <Kestrin/core/LuaXML.h>
+#include <Kestrin/core/MD5Checksum.h>
 #include <Kestrin/core/ModuleMgr.h>
 #include <Kestrin/core/Processor.h>
 #include <Kestrin/files/FilePackManager.h>
@@ -55,6 +58,7 @@ void Dari::Initailize(std::shared_ptr<CompFactory> factory)
     GetCompMgr()->SetCompFactory(std::move(factory));
     AddBootComps(*GetCompMgr(), cipher);
     StartTick();
+    LuaAdmobSdk::GetInstance()->RegisterLua();
     m_isInitialized = true;
 }
 
@@ -68,6 +72,23 @@ void Dari::Finalize()
     ReleaseCore();
     Engine::HttpClient::DestroyShared();
     m_isInitialized = false;
+}
+
+void Dari::Vibrate(int duration) const
+{
+    VibrateCross::vibrate(duration);
+}
+
+std::string Dari::GetMD5(const std::string& path, bool stripLineFeeds) const
+{
+    const auto packs = GetCompMgr() ? FindComp<FilePackManager>() : nullptr;
+    std::string text = packs ? packs->GetStringFromFile(path) : std::string();
+    if (text.empty())
+        return {};
+
+    if (stripLineFeeds)
+        std::erase(text, '\n');
+    return CMD5Checksum::GetMD5OfString(text);
 }
 
 void Dari::NotifyOnWindowSizeDidChanged()

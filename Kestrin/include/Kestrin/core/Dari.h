@@ -45,6 +45,11 @@ public:
     std::shared_ptr<ModuleMgr> GetModuleMgr() const { return m_moduleMgr.Load(); }
     std::shared_ptr<CoreStrategy> GetCoreStrategy() const { return m_strategy.Load(); }
 
+    void Vibrate(int duration) const;
+
+    /// The digest of a text file, deciphered if need be. Empty for a file that is missing or empty.
+    std::string GetMD5(const std::string& path, bool stripLineFeeds) const;
+
     bool IsUsingHotUpdate() const { return true; }
     bool IsDebugMode() const { return false; }
     int GetEngineVersion() const { return ENGINE_VERSION; }

@@ -20,6 +20,7 @@ public:
     {
         static JavaVM* const vm = Java::StartVm(classPath, {Java::Option("vfprintf", reinterpret_cast<void*>(&Print)),
                                                             Java::Option("-Xcheck:jni"), Java::Option("-Xmx16m")});
+        m_vm = vm;
         Java::SetVm(vm);
     }
 
@@ -28,6 +29,8 @@ public:
         Java::SetVm(nullptr);
         EXPECT_FALSE(s_hasComplained.exchange(false)) << "the Java machine complained on standard error";
     }
+
+    JavaVM* Get() const { return m_vm; }
 
 private:
     /// A machine that is content prints nothing.
@@ -38,6 +41,7 @@ private:
     }
 
     static inline std::atomic<bool> s_hasComplained = false;
+    JavaVM* m_vm;
 };
 
 } // namespace Engine::Testing

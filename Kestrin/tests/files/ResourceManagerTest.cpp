@@ -1,0 +1,233 @@
+#include <Engine/Caches.h>
+#include <Engine/Image.h>
+#include <Kestrin/Testing/TestFramework.h>
+#include <Kestrin/files/ResourceManager.h>
+#include <Sandbox/WebServer.h>
+#include <Tezzo/Testing/TraceCapture.h>
+
+namespace Kestrin
+{
+namespace
+{
+
+using namespace std::string_literals;
+using Sandbox::WebFault;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+struct Resources : testing::Test, Testing::TestFramework
+{
+    Resources()
+    {
+        // An answer that closes its connection keeps libcurl from repeating a request by itself.
+        server.Route("/", [](const Sandbox::WebRequest& request) {
+            return Sandbox::WebResponse{.body = "to " + request.path, .headers = {{"Connection", "close"}}};
+        });
+        server.Route("/broken/", {.body = "half", .fault = WebFault::CUT});
+
+        Boot();
+        RunScript("base = '" + server.Url() + "'" + R"(
+            function Request(path, request)
+                request = request or {}
+                local defaults = {m_type = 0, m_url = base .. path, m_loadAmount = 3, m_priority = 1, m_postBody = '',
+                    m_netBlockTimeout = 5000, m_callback = function(ok, url, body) Record(url:sub(#base + 1), ok, ok and body) end}
+                Kestrin.GetRscMgr():LoadHttpRequest(setmetatable(request, {__index = defaults}))
+                return request
+            end)");
+    }
+
+    /// Runs the queue until it is empty.
+    static void Drain()
+    {
+        const auto isDrained = std::make_shared<bool>();
+        FindComp<ResourceManager>()->LoadHttpRequest(
+            {.attempts = 1, .priority = 1000, .onDropped = [=] { *isDrained = true; }});
+        ASSERT_TRUE(RunUntil([&] { return *isDrained; }));
+    }
+
+    Testing::Lines GetPaths() const
+    {
+        Testing::Lines paths;
+        for (const auto& request : server.GetRequests())
+            paths.push_back(request.path);
+        return paths;
+    }
+
+    /// Queues a native request, whose end is listed in `ends`.
+    void Load(const std::string& name, const std::string& url)
+    {
+        FindComp<ResourceManager>()->LoadHttpRequest(
+            {.url = url,
+             .onResponse = [this, name](const auto&) { ends.push_back(name + " answered"); },
+             .onDropped = [this, name] { ends.push_back(name + " dropped"); }});
+    }
+
+    Sandbox::WebServer server;
+    Testing::Lines ends;
+};
+
+TEST_F(Resources, RequestsGoByPriorityAndEqualsInTheirOrder)
+{
+    RunScript(
+        "Request('/5', {m_priority = 5}); for i = 1, 20 do Request('/3-' .. i, {m_priority = 3}) end; Request('/1')");
+    Drain();
+
+    Testing::Lines expected{"/1"};
+    for (int i = 1; i <= 20; ++i)
+        expected.push_back("/3-" + std::to_string(i));
+    expected.push_back("/5");
+    EXPECT_EQ(GetPaths(), expected);
+    EXPECT_EQ(TakeRecords().at(0), "/1 true to /1");
+    EXPECT_EQ(Engine::HttpClient::Shared().GetConnectTimeout(), std::chrono::seconds(5000));
+}
+
+TEST_F(Resources, AFailureIsRetriedAheadOfItsEqualsAndOnlyTheLastOneReported)
+{
+    server.Route("/error", {.status = 500, .body = "oops"});
+    RunScript("Request('/broken/3'); Request('/broken/0', {m_loadAmount = 0}); Request('/error')");
+    RunFrames(2);
+    RunScript("Request('/urgent', {m_priority = -1})");
+    Drain();
+
+    EXPECT_THAT(GetPaths(), ElementsAre("/broken/3", "/urgent", "/broken/3", "/broken/3", "/broken/0", "/error"));
+    EXPECT_THAT(TakeRecords(), ElementsAre("/urgent true to /urgent", "/broken/3 false false", "/broken/0 false false",
+                                           "/error true oops"));
+}
+
+TEST_F(Resources, OnlyAPostHasABodyAndItGoesOutAsItStands)
+{
+    RunScript(R"(
+        local form = {{key = 'b', value = '2 &'}, {key = 'a', value = 1}, {key = 'b', value = 'again'}}
+        Request('/form', {m_type = 1, m_variables = form, m_postBody = 'unused', m_headers = {'X-Odd:  one'}})
+        Request('/raw', {m_type = 1, m_variables = form, m_isRawBody = true, m_postBody = 'a\0b'})
+        Request('/cut', {m_type = 1, m_variables = {{key = 'a', value = 'x\0y'}}})
+        Request('/other', {m_type = 2, m_variables = form, m_isRawBody = true, m_postBody = 'unused'}))");
+    Drain();
+
+    Testing::Lines sent;
+    for (const auto& request : server.GetRequests())
+        sent.push_back(request.method + ' ' + request.body);
+    EXPECT_THAT(sent, ElementsAre("POST a=1&b=2 &", "POST a\0b"s, "POST a=x", "GET "));
+    EXPECT_THAT(server.GetRequests().at(0).headerLines, testing::Contains("X-Odd:  one"));
+}
+
+TEST_F(Resources, ABadTableIsAScriptErrorAndQueuesNothing)
+{
+    for (const char* key : {"m_type", "m_url", "m_loadAmount", "m_priority", "m_postBody", "m_netBlockTimeout",
+                            "m_headers", "m_variables"})
+        EXPECT_THAT(ErrorOf("Request('/', {"s + key + " = true})"), HasSubstr(key));
+    EXPECT_NE(ErrorOf("Request('/', {m_variables = {5}})"), "");
+    EXPECT_NE(ErrorOf("Kestrin.GetRscMgr():LoadHttpRequest({})"), "");
+    EXPECT_NE(ErrorOf("Kestrin.GetRscMgr():LoadHttpRequest()"), "");
+    Drain();
+    EXPECT_THAT(GetPaths(), IsEmpty());
+}
+
+TEST_F(Resources, StoppedAndNonHttpRequestsAreDroppedUnanswered)
+{
+    Load("in flight", server.Url("/stop"));
+    Load("waiting", server.Url("/stop"));
+    Load("ftp", "ftp://127.0.0.1/");
+    Load("kept", server.Url("/stop/not"));
+    RunFrames(2);
+    RunScript("Kestrin.GetRscMgr():StopLoadingByURL(base .. '/stop')");
+    Drain();
+
+    EXPECT_THAT(ends, ElementsAre("in flight dropped", "waiting dropped", "ftp dropped", "kept answered"));
+    EXPECT_THAT(GetPaths(), ElementsAre("/stop", "/stop/not"));
+}
+
+TEST_F(Resources, ASceneChangeStopsEveryRequest)
+{
+    RunScript("Request('/a'); Request('/b')");
+    EnterScene(2);
+    Drain();
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+}
+
+TEST_F(Resources, CallbacksMayQueueMoreAndFailWithoutStallingTheQueue)
+{
+    const Tezzo::Testing::TraceCapture trace;
+    FindComp<ResourceManager>()->LoadHttpRequest(
+        {.url = server.Url("/native"),
+         .onResponse = [](const auto&) { throw std::runtime_error("native failure"); },
+         .onProgress = [](const auto&, int) { throw std::runtime_error("progress failure"); }});
+    RunScript(R"(
+        local request = Request('/first')
+        function request.m_callback()
+            for i = 1, 9 do Request('/more') end
+            error('script failure')
+        end)");
+    Drain();
+
+    EXPECT_EQ(TakeRecords().size(), 9u);
+    EXPECT_THAT(TakeScriptErrors(), ElementsAre(HasSubstr("script failure")));
+    EXPECT_TRUE(trace.Contains("native failure") && trace.Contains("progress failure"));
+}
+
+TEST_F(Resources, ProgressIsReportedAndAShutdownAbandonsTheRequest)
+{
+    server.Route("/slow", {.body = std::string(200, 'x'), .fault = WebFault::STALL});
+    RunScript("Request('/slow', {m_progressCB = function(url, percent) progress = url:sub(#base + 1) .. percent end})");
+    Load("waiting", server.Url("/"));
+    ASSERT_TRUE(RunUntilScript("progress == '/slow50'"));
+
+    Dari::Instance()->Finalize();
+    RunFrames(5);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+    EXPECT_THAT(ends, IsEmpty());
+}
+
+struct Images : Resources
+{
+    Images()
+    {
+        server.Route("/big", {.body = MakePng(16)});
+        RunScript("function Fetch(path, file, force) Kestrin.GetRscMgr():LoadImageFromURL(base .. path, 'news', file, "
+                  "force, Record) end");
+    }
+
+    std::string MakePng(std::uint32_t side) const
+    {
+        Engine::Bytes pixels(side * side * 4);
+        std::ranges::generate(pixels, [noise = 1u]() mutable { return (noise *= 2654435761u) >> 24; });
+        Engine::Image::FromRgba(pixels, side, side)->Save(resources.Path("made.png"));
+        return resources.Read("made.png");
+    }
+};
+
+TEST_F(Images, APictureIsFetchedOnceUnlessForced)
+{
+    const std::string path = writable.Path("image/news/a.jpg");
+    Testing::Lines reloads;
+    const auto watcher = Engine::Caches::Instance().Watch([&](const auto& call) { reloads.push_back(call); });
+
+    RunScript("Fetch('/big', 'a.jpg', false)");
+    Drain();
+    EXPECT_THAT(TakeRecords(), ElementsAre("true " + path));
+    EXPECT_THAT(writable.Read("image/news/a.jpg"), testing::StartsWith("\xFF\xD8"));
+    EXPECT_THAT(reloads, ElementsAre("ReloadTexture " + path));
+
+    RunScript("Fetch('/big', 'a.jpg', false); Fetch('/big', 'a.jpg', true)");
+    EXPECT_THAT(TakeRecords(), ElementsAre("true " + path));
+    Drain();
+    EXPECT_THAT(GetPaths(), ElementsAre("/big", "/big"));
+}
+
+TEST_F(Images, WhatCannotBeFetchedDecodedOrSavedFailsAndKeepsTheOldFile)
+{
+    ASSERT_LT(MakePng(1).size(), 100u);
+    server.Route("/tiny", {.body = MakePng(1)});
+    server.Route("/text", {.body = std::string(200, 'x')});
+    writable.Write("image/news/a.png", "old");
+
+    RunScript("for _, path in ipairs{'/tiny', '/text', '/broken/'} do Fetch(path, 'a.png', true) end; Fetch('/big', "
+              "'a.unknown')");
+    Drain();
+    EXPECT_EQ(TakeRecords(), Testing::Lines(4, "false "));
+    EXPECT_EQ(writable.Read("image/news/a.png"), "old");
+}
+
+} // namespace
+} // namespace Kestrin
