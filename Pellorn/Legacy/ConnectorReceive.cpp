@@ -82,7 +82,11 @@ VekStatus Connector::ReadAll()
             m_isEndOfStream = true;
             return VEK_FAILED;
         }
+
+        // A read that leaves room has emptied the socket; asking again would only cost a call.
         buffer->write += count;
+        if (buffer->Room() != 0)
+            break;
     }
     return VEK_WOULD_BLOCK;
 }

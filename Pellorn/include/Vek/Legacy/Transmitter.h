@@ -58,6 +58,10 @@ public:
 
     /// This transport carries no diagnostics.
     void SendDiagnosticCommand(const Vek::DiagnosticInfo&) {}
+    void ReceiveDiagnosticCommand(std::uint8_t, const std::uint8_t*, std::uint16_t) {}
+
+    /// Has no effect: flow control is the connector's.
+    std::int32_t ActiveFlowControl(std::int32_t) { return 0; }
 
     /// Flushes now. A failure closes the connection.
     VekStatus ForceFlushData(bool force);
