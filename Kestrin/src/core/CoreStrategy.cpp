@@ -74,6 +74,11 @@ void CoreStrategy::DirectChangeScene(int scene, luabridge::LuaRef bundle)
     m_state = STATE_STOP_MODULES;
 }
 
+bool CoreStrategy::IsIdle() const
+{
+    return m_state.Current() == STATE_IDLE && !m_state.IsPending() && m_pendingScene == SceneInfo::NO_SCENE;
+}
+
 void CoreStrategy::Process(float)
 {
     const auto comps = Dari::Instance()->GetCompMgr();

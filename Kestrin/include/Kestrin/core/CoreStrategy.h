@@ -42,7 +42,7 @@ public:
 
     int GetCurrentSceneId() const { return m_current.id; }
     /// The boot is over, and no change is under way or waiting. The scene's modules may still be starting.
-    bool IsIdle() const { return m_state.Next() == STATE_IDLE && m_pendingScene == SceneInfo::NO_SCENE; }
+    bool IsIdle() const;
 
     void Process(float seconds) override;
 

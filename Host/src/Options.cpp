@@ -1,0 +1,87 @@
+#include "Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace Host
+{
+namespace
+{
+
+namespace Trace = Tezzo::Trace;
+
+constexpr int EXIT_USAGE = 2;
+
+const std::map<std::string, Trace::Level> TRACE_LEVELS = {
+    {"verbose", Trace::LEVEL_VERBOSE},
+    {"info", Trace::LEVEL_INFO},
+    {"warning", Trace::LEVEL_WARNING},
+    {"error", Trace::LEVEL_ERROR},
+};
+
+const CLI::Validator COUNT(
+    [](const std::string& text) {
+        return text.find_first_not_of("0123456789") == std::string::npos ? "" : text + " is not a count";
+    },
+    "");
+
+/// The exit status, when the program is not to run.
+std::optional<int> TryParse(CLI::App& app, int argc, char** argv)
+try
+{
+    app.parse(argc, argv);
+    return std::nullopt;
+}
+catch (const CLI::Success& help)
+{
+    return app.exit(help);
+}
+catch (const CLI::ParseError& error)
+{
+    std::cerr << app.get_name() << ": " << error.what() << '\n';
+    return EXIT_USAGE;
+}
+
+void Parse(CLI::App& app, int argc, char** argv)
+{
+    if (const auto status = TryParse(app, argc, argv))
+        std::exit(*status);
+}
+
+} // namespace
+
+HostOptions ReadHostOptions(int argc, char** argv)
+{
+    HostOptions options;
+    const auto setTrace = [&](const std::string& name) { options.trace = TRACE_LEVELS.at(name); };
+
+    CLI::App app("Runs an app's scripts on the headless engine.", "kestrin-host");
+    app.footer("The exit status is the code given to Engine.Quit; 0 after --frames, SIGINT or SIGTERM.");
+    app.add_option("--root", options.root, "The resource root, which holds Assets/")
+        ->required()
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--writable", options.writable, "The folder for all that the app writes")
+        ->required()
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--frames", options.frames, "Stop after this many frames")->check(COUNT);
+    app.add_flag("--fast", options.fast, "Run the frames unpaced, not at 60 a second");
+    app.add_option_function<std::string>("--trace", setTrace, "Show the trace from this level up")
+        ->check(CLI::IsMember(TRACE_LEVELS));
+    Parse(app, argc, argv);
+    return options;
+}
+
+PackOptions ReadPackOptions(int argc, char** argv)
+{
+    PackOptions options;
+    CLI::App app("Makes a pack of a folder's files, enciphered with this build's key.", "kestrin-pack");
+    app.footer("As NAME/Lua.fpa, the pack gives SOURCE_DIR/Lua/a.lua to require \"NAME.Lua.a\".");
+    app.add_flag("--plain", options.plain, "Leave the pack a plain ZIP archive");
+    app.add_option("SOURCE_DIR", options.source, "The folder to pack")->required()->check(CLI::ExistingDirectory);
+    app.add_option("OUTPUT", options.output, "The pack file to write; missing folders are made")->required();
+    Parse(app, argc, argv);
+    return options;
+}
+
+} // namespace Host

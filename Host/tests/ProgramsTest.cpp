@@ -1,0 +1,138 @@
+#include <Tezzo/Testing/TempFolder.h>
+
+#include <gmock/gmock.h>
+
+#include <sys/wait.h>
+
+namespace
+{
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::MatchesRegex;
+using testing::Not;
+using testing::StartsWith;
+
+constexpr char PACK[] = "root/Assets/KestrinAssets/Lua.fpa";
+
+struct Outcome
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+struct Programs : testing::Test
+{
+    Programs() { std::filesystem::create_directory(folder.Path("data")); }
+
+    /// Runs a command line in the folder. The program takes the shell's place, so it is the parent of what it starts.
+    Outcome Execute(const std::string& command) const
+    {
+        const int result =
+            std::system(("cd '" + folder.Path() + "' && exec '" PROGRAM_FOLDER "'" + command + " >out 2>err").c_str());
+        return {WIFEXITED(result) ? WEXITSTATUS(result) : -WTERMSIG(result), folder.Read("out"), folder.Read("err")};
+    }
+
+    void Install(const std::string& main, const std::string& options = {}) const
+    {
+        folder.Write("source/Lua/main.lua", main + "\nreturn true");
+        ASSERT_EQ(Execute("kestrin-pack " + options + " source/ " + PACK).status, 0);
+    }
+
+    Outcome Host(const std::string& options = {}) const
+    {
+        return Execute("kestrin-host --root root --writable data " + options);
+    }
+
+    const Tezzo::Testing::TempFolder folder;
+};
+
+TEST_F(Programs, PackedScriptsRunAndChooseTheExitStatus)
+{
+    folder.Write("source/Lua/words/greeting.lua", "return 'hello'");
+    for (const std::string options : {"", "--plain"})
+    {
+        Install("print((require 'KestrinAssets.Lua.words.greeting')); Engine.Quit(7)", options);
+        EXPECT_EQ(folder.Read(PACK).find("Lua/main.lua") != std::string::npos, options == "--plain");
+
+        const Outcome outcome = Host();
+        EXPECT_EQ(outcome.status, 7);
+        EXPECT_EQ(outcome.out, "hello\n");
+        EXPECT_EQ(outcome.err, "");
+    }
+}
+
+TEST_F(Programs, SameFilesGiveTheSamePack)
+{
+    folder.Write("source/a.lua", "return 1");
+    ASSERT_EQ(Execute("kestrin-pack source source/Lua.fpa").status, 0);
+    const std::string first = folder.Read("source/Lua.fpa");
+
+    std::filesystem::last_write_time(folder.Path("source/a.lua"), {});
+    ASSERT_EQ(Execute("kestrin-pack source source/Lua.fpa").status, 0);
+    EXPECT_EQ(folder.Read("source/Lua.fpa"), first);
+}
+
+TEST_F(Programs, SecondProcessReadsSecureGameData)
+{
+    Install(R"(
+        local packs = Kestrin.GetFilePackMgr()
+        print(packs:LoadSecurityGameData('password'))
+        packs:SaveSecurityGameData('password', 'open sesame')
+        Engine.Quit())");
+
+    EXPECT_EQ(Host().out, "\n");
+    EXPECT_THAT(folder.Read("data/KeyValueStore.dat"), AllOf(HasSubstr("password"), Not(HasSubstr("sesame"))));
+    EXPECT_EQ(Host().out, "open sesame\n");
+}
+
+TEST_F(Programs, ScriptErrorIsShownAndTheFramesGoOn)
+{
+    Install("Kestrin.GetCore():ChangeScene(4); error('broken')");
+
+    const Outcome outcome = Host("--frames 100 --fast --trace info");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_THAT(outcome.err, AllOf(HasSubstr("main.lua\"]:1: broken"), HasSubstr("stack traceback:")));
+    EXPECT_THAT(outcome.out, HasSubstr("Can't find id:4"));
+}
+
+TEST_F(Programs, SignalEndsTheRunInOrder)
+{
+    for (const std::string signal : {"INT", "TERM"})
+    {
+        Install("witness = newproxy(true); getmetatable(witness).__gc = function() print('closed') end\n"
+                "io.popen('kill -" +
+                signal + " $PPID'):close()");
+
+        const Outcome outcome = Host();
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, "closed\n");
+    }
+}
+
+TEST_F(Programs, MistakesGetOneLineAndTheirStatus)
+{
+    folder.Write("source/a.lua", "return 1");
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"kestrin-host --writable data", 2, "--root"},
+        {"kestrin-host --root nowhere --writable data", 2, "nowhere"},
+        {"kestrin-host --root . --writable nowhere", 2, "nowhere"},
+        {"kestrin-host --root . --writable data --frames -1", 2, "--frames"},
+        {"kestrin-host --root . --writable data --trace loud", 2, "loud"},
+        {"kestrin-host --root . --writable data --slow", 2, "--slow"},
+        {"kestrin-pack nowhere a.fpa", 2, "nowhere"},
+        {"kestrin-pack data a.fpa", 1, "no files"},
+        {"kestrin-pack source data", 1, "cannot write data"},
+    };
+    for (const auto& [command, status, complaint] : cases)
+    {
+        const Outcome outcome = Execute(command);
+        EXPECT_EQ(outcome.status, status) << command;
+        EXPECT_THAT(outcome.err, AllOf(MatchesRegex("kestrin-(host|pack): [^\n]*\n"), HasSubstr(complaint)));
+    }
+    EXPECT_THAT(Execute("kestrin-host --help").out, StartsWith("Runs"));
+    EXPECT_EQ(Execute("kestrin-pack --help").status, 0);
+}
+
+} // namespace
