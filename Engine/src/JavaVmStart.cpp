@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <clocale>
 #include <stdexcept>
 
 namespace Engine::Java
@@ -44,7 +45,13 @@ JavaVM* StartVm(const std::string& classPath, std::vector<JavaVMOption> options)
     JavaVMInitArgs arguments{VERSION, static_cast<jint>(options.size()), options.data(), JNI_FALSE};
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    if (const jint result = LoadCreateFunction()(&vm, &env, &arguments); result != JNI_OK)
+
+    // The machine switches the whole process to the user's locale, in which numbers may be written otherwise.
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
+    const jint result = LoadCreateFunction()(&vm, &env, &arguments);
+    std::setlocale(LC_ALL, locale.c_str());
+
+    if (result != JNI_OK)
         throw std::runtime_error(Tezzo::Sprintf("Cannot start the Java machine: error %d", result));
     return vm;
 }
