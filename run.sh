@@ -25,4 +25,4 @@ with_fixed_addresses "$bin/kestrin-pack" Sample/Pack "$root/Assets/KestrinAssets
 
 echo "== Running it"
 with_fixed_addresses timeout --foreground --kill-after=10 "$time_limit" \
-    "$bin/kestrin-host" --root "$root" --writable "$writable" "${@:2}"
+    "$bin/kestrin-host" --root "$root" --writable "$writable" --java "${@:2}"

@@ -1,5 +1,6 @@
 // kestrin-host: plays the platform's part for libKestrin.so. Its main thread is the GL thread.
 
+#include "DesktopJava.h"
 #include "Options.h"
 
 #include <Engine/Application.h>
@@ -64,10 +65,16 @@ int RunApp(const HostOptions& options)
     Tezzo::Trace::ChangeListenerMinLevel(Tezzo::Trace::GetDebuggerListener(), options.trace);
     Engine::FileSystem::Instance().SetResourceRoot(options.root);
     Engine::FileSystem::Instance().SetWritablePath(options.writable);
-    Engine::OnLibraryLoaded();
+
+    std::optional<Host::DesktopJava> java;
+    if (options.java)
+        java.emplace();
+    else
+        Engine::OnLibraryLoaded();
     CatchStopSignals();
 
     const int status = Engine::Application::Current().Launch() ? RunFrames(options) : EXIT_FAILURE;
+    java.reset();
     Kestrin::Dari::Instance()->Finalize();
     Engine::Shutdown();
     return status;

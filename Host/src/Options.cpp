@@ -66,6 +66,7 @@ HostOptions ReadHostOptions(int argc, char** argv)
         ->check(CLI::ExistingDirectory);
     app.add_option("--frames", options.frames, "Stop after this many frames")->check(COUNT);
     app.add_flag("--fast", options.fast, "Run the frames unpaced, not at 60 a second");
+    app.add_flag("--java", options.java, "Start the desktop Java side; without it every bridge gives its default");
     app.add_option_function<std::string>("--trace", setTrace, "Show the trace from this level up")
         ->check(CLI::IsMember(TRACE_LEVELS));
     Parse(app, argc, argv);

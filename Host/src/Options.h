@@ -15,6 +15,7 @@ struct HostOptions
     std::string writable;
     std::optional<std::uint64_t> frames;
     bool fast = false;
+    bool java = false;
     Tezzo::Trace::Level trace = Tezzo::Trace::LEVEL_SILENT;
 };
 

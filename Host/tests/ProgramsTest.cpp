@@ -111,6 +111,19 @@ TEST_F(Programs, SignalEndsTheRunInOrder)
     }
 }
 
+TEST_F(Programs, TheJavaSideAnswersOnlyWhenItIsAskedFor)
+{
+    Install("print(Engine.GetCurrentLanguage()); io.popen('kill -TERM $PPID'):close()");
+    setenv("JAVA_TOOL_OPTIONS", "-Xcheck:jni -Dkestrin.getCurrentLanguage=zh-Hant", 1);
+    const Outcome without = Host();
+    const Outcome with = Host("--java");
+    unsetenv("JAVA_TOOL_OPTIONS");
+
+    EXPECT_EQ(without.out, "0\n");
+    EXPECT_EQ(with.out, "2\n");
+    EXPECT_EQ(with.status, 0) << with.err;
+}
+
 TEST_F(Programs, MistakesGetOneLineAndTheirStatus)
 {
     folder.Write("source/a.lua", "return 1");
