@@ -9,7 +9,7 @@
 #include <boost/algorithm/hex.hpp>
 
 #include <algorithm>
-#include <charconv>
+#include <cstdlib>
 #include <thread>
 
 namespace Kestrin
@@ -183,9 +183,8 @@ void FileManager::GetFileDataToString(const std::string& path, TextCallback call
 
 int CharHexToInt(char digit)
 {
-    int value = 0;
-    std::from_chars(&digit, &digit + 1, value, 16);
-    return value;
+    const char text[] = {digit, '\0'};
+    return static_cast<int>(std::strtol(text, nullptr, 16));
 }
 
 } // namespace Kestrin
