@@ -1,7 +1,5 @@
 #include <Sandbox/Dispatcher.h>
 
-#include <Sandbox/Handlers.h>
-
 #include <utility>
 
 namespace Sandbox
@@ -10,9 +8,14 @@ namespace Sandbox
 Handler Dispatcher::On(std::uint8_t type, Handler handler)
 {
     return m_loop.Run([&] {
-        Handler& standing = m_handlers.try_emplace(type, StaySilent()).first->second;
+        Handler& standing = m_handlers.try_emplace(type, m_defaultHandler).first->second;
         return std::exchange(standing, std::move(handler));
     });
+}
+
+void Dispatcher::Otherwise(Handler handler)
+{
+    m_loop.Run([&] { m_defaultHandler = std::move(handler); });
 }
 
 void Dispatcher::Once(std::uint8_t type, Handler handler)
@@ -55,7 +58,7 @@ Handler Dispatcher::TakeHandler(std::uint8_t type)
         return std::move(m_singleUseHandlers.extract(first).mapped());
 
     const auto standing = m_handlers.find(type);
-    return standing != m_handlers.end() ? standing->second : StaySilent();
+    return standing != m_handlers.end() ? standing->second : m_defaultHandler;
 }
 
 } // namespace Sandbox

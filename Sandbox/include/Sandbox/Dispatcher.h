@@ -1,7 +1,7 @@
 #pragma once
 
-#include <Sandbox/Connection.h>
 #include <Sandbox/EventLoop.h>
+#include <Sandbox/Handlers.h>
 
 #include <map>
 #include <vector>
@@ -17,6 +17,9 @@ public:
 
     /// Handles a type from now on. Returns the handler that it replaces, which a new one may build on.
     Handler On(std::uint8_t type, Handler handler);
+
+    /// Handles the types that have no handler of their own.
+    void Otherwise(Handler handler);
 
     /// Handles one frame of the type, in place of the standing handler. Several take their turns.
     void Once(std::uint8_t type, Handler handler);
@@ -38,6 +41,7 @@ private:
     EventLoop& m_loop;
     std::map<std::uint8_t, Handler> m_handlers;
     std::multimap<std::uint8_t, Handler> m_singleUseHandlers;
+    Handler m_defaultHandler = StaySilent();
     std::vector<Frame> m_frames;
     bool m_isRecording = true;
 };

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <Tezzo/AtomicEnum.h>
+#include <Tezzo/InterlockedSmartPtr.h>
+#include <Tezzo/Logger.h>
+#include <Vek/BaseProtocol.h>
+#include <Vek/CallbackSlot.h>
+#include <Vek/IGameClient.h>
+
+namespace Vek
+{
+
+class UserClient;
+
+class GameClient final : public IGameClient,
+                         public IGameClientConcealed,
+                         public std::enable_shared_from_this<GameClient>
+{
+public:
+    enum State : std::uint32_t
+    {
+        STATE_INITIAL = 0,
+        STATE_JOINING = 1,
+        STATE_JOIN_FAILED = 2,
+        STATE_JOINED = 3,
+        STATE_LEAVING = 4,
+        STATE_LEFT = 5,
+    };
+
+    GameClient(std::weak_ptr<UserClient> userClient, IGameClientCallbacks* callbacks);
+
+    std::shared_ptr<IUserClient> GetParent() const override;
+    void DetachCallbacks() override { m_callbacks.Detach(); }
+
+    std::uint16_t GetGameId() const override { return m_gameId; }
+    std::uint32_t GetThemeId() const override { return m_themeId; }
+    std::string GetThemeName() const override;
+    std::wstring GetThemeTitle() const override;
+    std::uint32_t GetGameIndex() const override { return m_gameIndex; }
+    UserJoinGameResult GetJoinResult() const override { return m_joinResult; }
+    LeaveGameReason GetLeaveReason() const override { return m_leaveReason; }
+    LeaveGameReason GetExpelReason() const { return m_expelReason; }
+    bool IsJoined() const override { return m_state == STATE_JOINED; }
+    bool IsLeft() const override { return m_state == STATE_LEFT; }
+
+    /// The theme's name, or failing that the address that was joined.
+    std::string GetRemoteName() const;
+
+    void Join(const std::string& themeName, const ReleaseVersion& release) override;
+    void Join(const Tezzo::IpEndpoint& endpoint, const ReleaseVersion& release);
+    void Leave() override;
+    void ExchangeCurrency(CurrencyType source, CurrencyType target, std::int64_t amount) override;
+    void ExchangeCurrencyAll(CurrencyType source, CurrencyType target) override;
+    void SendCommand(const Command& command, bool isPass) override;
+
+    void QuietTrace(std::uint32_t level) override { m_quietTraceLevel = level; }
+    void SetDiagnosticHandler(DiagnosticHandler handler) override;
+    void SendDiagnostic(const std::vector<std::uint64_t>& values) override;
+    void OnReceiveDiagnostic(const std::vector<std::uint64_t>& values) override;
+
+    // The session calls these.
+    void OnJoinedGame(const PermitJoinGameContent& permit);
+    void OnLeftGame(LeaveGameReason reason);
+    void OnUserDisconnecting();
+    void Expel(LeaveGameReason reason);
+    void OnCommand(const Command& command);
+    void OnPassCommand(const Command& command);
+    void OnCurrencyExchanged(const ExchangeReply& reply);
+
+private:
+    Tezzo::Mutex::UniqueLock LockState() const { return Tezzo::Mutex::UniqueLock(m_state.GetMutex()); }
+
+    void BeginJoining(const char* detail, const std::string& remoteName);
+    bool TakePermit(const PermitJoinGameContent& permit);
+    void OnJoinFailed();
+    bool EnterLeft(LeaveGameReason reason);
+    void RequestLeave(UserDisconnectReason reason);
+    void WarnOfState(const char* function, const char* reason) const;
+
+    /// Calls back, and tells whether the callback returned normally.
+    bool Notify(void (IGameClientCallbacks::*callback)());
+
+    void Deliver(void (IGameClientCallbacks::*callback)(const Command&), const Command& command, const char* function,
+                 const char* failure);
+    std::wstring GetNickname() const;
+
+    const std::weak_ptr<UserClient> m_userClient;
+    CallbackSlot<IGameClientCallbacks> m_callbacks;
+
+    /// Its lock guards the texts below, and all that a state publishes is stored before the state is.
+    Tezzo::AtomicEnum<State> m_state{STATE_INITIAL};
+    std::string m_themeName;
+    std::wstring m_themeTitle;
+    Tezzo::IpEndpoint m_endpoint;
+    std::atomic<std::uint32_t> m_gameIndex = UINT32_MAX;
+    std::atomic<std::uint16_t> m_gameId = UINT16_MAX;
+    std::atomic<std::uint32_t> m_themeId = UINT32_MAX;
+    std::atomic<UserJoinGameResult> m_joinResult = USER_JOIN_GAME_UNJOINED;
+    std::atomic<LeaveGameReason> m_leaveReason = LEAVE_NOT_LEFT;
+    std::atomic<LeaveGameReason> m_expelReason = LEAVE_UNDEF;
+
+    Tezzo::Logger m_receiveLog;
+    Tezzo::Logger m_sendLog;
+    std::atomic<std::uint32_t> m_quietTraceLevel = 0;
+    Tezzo::InterlockedSmartPtr<std::shared_ptr<DiagnosticHandler>> m_diagnosticHandler;
+};
+
+} // namespace Vek

@@ -1,0 +1,156 @@
+// Joining a game and leaving it.
+
+#include "GameClient.h"
+#include "UserClient.h"
+
+#include <Tezzo/ExceptionCatcher.h>
+#include <Tezzo/Report.h>
+
+namespace Vek
+{
+
+using Tezzo::Report;
+
+void GameClient::Join(const std::string& themeName, const ReleaseVersion& release)
+{
+    {
+        const auto lock = LockState();
+        BeginJoining("  themeName: %s", themeName);
+        m_themeName = themeName;
+    }
+    if (const auto session = m_userClient.lock())
+        session->JoinGame(shared_from_this(), release);
+}
+
+void GameClient::Join(const Tezzo::IpEndpoint& endpoint, const ReleaseVersion& release)
+{
+    {
+        const auto lock = LockState();
+        BeginJoining("  ip: %s", endpoint.ToString());
+        m_endpoint = endpoint;
+    }
+    if (const auto session = m_userClient.lock())
+        session->JoinGame(shared_from_this(), release, endpoint);
+}
+
+void GameClient::BeginJoining(const char* detail, const std::string& remoteName)
+{
+    if (!m_state.CompareExchange(STATE_INITIAL, STATE_JOINING))
+        Report::Fail("Join", "A GameClient can not join more than once")
+            .Detail(detail, remoteName)
+            .Throw(Tezzo::Exception::INVALID_OPERATION);
+}
+
+void GameClient::OnJoinedGame(const PermitJoinGameContent& permit)
+{
+    if (!TakePermit(permit))
+        return WarnOfState("OnJoinedGame", "State is not JOINING");
+    if (permit.result != USER_JOIN_GAME_SUCCESS)
+        return OnJoinFailed();
+
+    if (!Notify(&IGameClientCallbacks::OnJoined))
+        Report::Warning("OnJoinedGame", "Callbacks OnJoined() throws").Detail("  themeName: %s", permit.themeName);
+}
+
+bool GameClient::TakePermit(const PermitJoinGameContent& permit)
+{
+    constexpr std::uint32_t THEMES_PER_GAME = 10000;
+
+    const auto lock = LockState();
+    m_joinResult = permit.result;
+    m_themeId = permit.themeId;
+    m_gameId = static_cast<std::uint16_t>(permit.themeId / THEMES_PER_GAME);
+    m_themeTitle = permit.themeTitle;
+    if (permit.result != USER_JOIN_GAME_SUCCESS)
+        return m_state.CompareExchange(STATE_JOINING, STATE_JOIN_FAILED);
+
+    m_themeName = permit.themeName;
+    if (m_state == STATE_JOINING)
+        m_gameIndex = permit.gameIndex;
+    return m_state.CompareExchange(STATE_JOINING, STATE_JOINED);
+}
+
+void GameClient::OnJoinFailed()
+{
+    if (const auto name = GetRemoteName(); m_quietTraceLevel != QUIET_JOIN_FAILURE)
+        Report::Warning("OnJoinedGame", "Join game failed")
+            .Detail("  themeName: %s, result: %s", name, Translate(GetJoinResult()));
+
+    if (!Notify(&IGameClientCallbacks::OnJoinFailed))
+        Report::Warning("OnJoinedGame", "Callbacks OnJoinFailed() throws");
+}
+
+void GameClient::Leave()
+{
+    if (m_state.CompareExchange(STATE_JOINED, STATE_LEAVING))
+        RequestLeave(DISCONNECT_LEAVE_GAME);
+    else if (m_expelReason == LEAVE_UNDEF)
+        WarnOfState("Leave", "State is not JOINED, call Leave() twice.");
+}
+
+void GameClient::Expel(LeaveGameReason reason)
+{
+    const auto lock = LockState();
+    if (m_state.CompareExchange(STATE_JOINED, STATE_LEAVING))
+    {
+        m_expelReason = reason;
+        RequestLeave(static_cast<UserDisconnectReason>(reason));
+    }
+    else if (m_expelReason != LEAVE_UNDEF)
+        WarnOfState("Expel", "State is not JOINED, call Expel() twice.");
+}
+
+void GameClient::RequestLeave(UserDisconnectReason reason)
+{
+    if (const auto session = m_userClient.lock())
+        session->LeaveGame(*this, reason);
+}
+
+void GameClient::OnUserDisconnecting()
+{
+    if (m_state.CompareExchange(STATE_JOINED, STATE_LEAVING) || m_state == STATE_LEAVING)
+        OnLeftGame(LEAVE_USER_DISCONNECTING);
+}
+
+void GameClient::OnLeftGame(LeaveGameReason reason)
+{
+    const auto name = GetRemoteName();
+    if (!EnterLeft(reason))
+        Report::Warning("OnLeftGame", "State is already LEFT")
+            .Detail("  themeName: %s, leaveGameReason: %u", name, reason);
+    else if (!Notify(&IGameClientCallbacks::OnLeft))
+        Report::Warning("OnLeftGame", "Callbacks OnLeft throws")
+            .Detail("  themeName: %s, leaveGameReason: %u", name, reason);
+}
+
+bool GameClient::EnterLeft(LeaveGameReason reason)
+{
+    const auto lock = LockState();
+    if (IsLeft())
+        return false;
+
+    const bool wasRequested =
+        reason == LEAVE_REQUESTED || reason == LEAVE_USER_DISCONNECTING || reason == m_expelReason;
+    if (const auto name = GetRemoteName(); !wasRequested)
+        Report::Info("OnLeftGame", "User leave game before he/she requested")
+            .Detail("  themeName: %s, state: %u, reason: %d", name, m_state, reason);
+    else if (m_state != STATE_LEAVING)
+        WarnOfState("OnLeftGame", "User request to leave, but state is not LEAVING");
+
+    m_leaveReason = reason;
+    m_state = STATE_LEFT;
+    return true;
+}
+
+bool GameClient::Notify(void (IGameClientCallbacks::*callback)())
+{
+    return Tezzo::RunGuarded([&] { m_callbacks.Call(callback); });
+}
+
+void GameClient::WarnOfState(const char* function, const char* reason) const
+{
+    const auto name = GetRemoteName();
+    Report::Warning(function, reason).Detail("  themeName: %s, state: %u", name, m_state);
+}
+
+} // namespace Vek

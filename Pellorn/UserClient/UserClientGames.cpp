@@ -1,0 +1,201 @@
+// The session's games: one that is being joined, and the joined ones by the index that the Base server gave them.
+
+#include "GameClient.h"
+#include "UserClient.h"
+
+#include <Tezzo/ExceptionCatcher.h>
+#include <Tezzo/Report.h>
+
+namespace Vek
+{
+
+using Tezzo::Report;
+
+std::shared_ptr<IGameClient> UserClient::CreateGameClient(IGameClientCallbacks* callbacks)
+{
+    const auto game = std::make_shared<GameClient>(weak_from_this(), callbacks);
+    m_pendingGame = game;
+    return game;
+}
+
+void UserClient::JoinGame(std::shared_ptr<GameClient> game, const ReleaseVersion& release)
+{
+    m_pendingGame = game;
+    SendCommandToBase({U2B_JOIN_GAME, RequestJoinGame{game->GetThemeName(), release}});
+}
+
+void UserClient::JoinGame(std::shared_ptr<GameClient> game, const ReleaseVersion& release,
+                          const Tezzo::IpEndpoint& endpoint)
+{
+    m_pendingGame = std::move(game);
+    SendCommandToBase({U2B_JOIN_GAME_BY_IP, RequestJoinGameByIp{endpoint, release}});
+}
+
+void UserClient::LeaveGame(const GameClient& game, UserDisconnectReason reason)
+{
+    SendCommandToBase({U2B_LEAVE_GAME, RequestLeaveGame{game.GetGameIndex(), reason}});
+}
+
+std::vector<std::shared_ptr<GameClient>> UserClient::GetGameClients() const
+{
+    std::vector<std::shared_ptr<GameClient>> games;
+    for (const auto& slot : m_games)
+        if (auto game = slot.Load())
+            games.push_back(std::move(game));
+    return games;
+}
+
+std::shared_ptr<GameClient> UserClient::FindGameClient(std::uint32_t gameIndex) const
+{
+    return gameIndex < m_games.size() ? m_games[gameIndex].Load() : nullptr;
+}
+
+std::shared_ptr<GameClient> UserClient::FindGameClientByThemeId(std::uint32_t themeId) const
+{
+    const auto games = GetGameClients();
+    const auto found = std::ranges::find(games, themeId, &GameClient::GetThemeId);
+    return found != games.end() ? *found : nullptr;
+}
+
+std::shared_ptr<GameClient> UserClient::FindGameClientOrWarn(const char* function, std::uint32_t gameIndex) const
+{
+    auto game = FindGameClient(gameIndex);
+    if (!game)
+        Report::Warning(function, "Game client not found").Detail("  gameIndex: %u", gameIndex);
+    return game;
+}
+
+void UserClient::PermitJoinGame(PermitJoinGameContent content)
+{
+    const auto game = m_pendingGame.Exchange(nullptr);
+    if (!game)
+        return;
+
+    if (content.result == USER_JOIN_GAME_SUCCESS && content.gameIndex >= m_games.size())
+    {
+        const auto name = game->GetThemeName();
+        Report::Warning("PermitJoinGame", "Invalid game index")
+            .Detail("  gameIndex: %u, themeName: %s", content.gameIndex, name);
+        content.result = USER_JOIN_GAME_UNDEF;
+    }
+    if (content.result == USER_JOIN_GAME_SUCCESS)
+        if (const auto displaced = m_games[content.gameIndex].Exchange(game))
+            displaced->OnLeftGame(LEAVE_GAME_DISCONNECTED);
+    game->OnJoinedGame(content);
+}
+
+void UserClient::OnReceivePermitLeaveGame(MemoryReader& reader)
+{
+    const auto content = reader.ReadObject<PermitLeaveGameContent>();
+    if (HoldDailyRefillResult(reader.ReadObject<DailyRefillResult>()))
+        Tezzo::Trace::WriteInfo("OnCommand B2U_PERMIT_LEAVE_GAME refill info does not take!!!!");
+    Submit("UserClient::PermitLeaveGame", &UserClient::PermitLeaveGame, content);
+}
+
+void UserClient::PermitLeaveGame(const PermitLeaveGameContent& content)
+{
+    if (content.rejected)
+        Report::Warning("PermitLeaveGame", "Base rejected user to leave game")
+            .Detail("  themeName: %s", content.themeName);
+    else if (const auto game = FindGameClient(content.gameIndex))
+        RemoveGameClient(content.gameIndex,
+                         game->GetExpelReason() == LEAVE_UNDEF ? LEAVE_REQUESTED : game->GetExpelReason());
+    else
+        Report::Warning("PermitLeaveGame", "Game client not existed")
+            .Detail("   user name %s, gameIndex: %u", m_parameters.m_userName, content.gameIndex);
+}
+
+void UserClient::RemoveGameClient(std::uint32_t gameIndex, LeaveGameReason reason)
+{
+    if (gameIndex >= m_games.size())
+        Report::Warning("RemoveGameClient", "Invalid game index").Detail("  gameIndex: %u", gameIndex);
+    else if (const auto game = m_games[gameIndex].Exchange(nullptr))
+        game->OnLeftGame(reason);
+    else
+        Report::Warning("RemoveGameClient", "Game client not found").Detail("  gameIndex: %u", gameIndex);
+}
+
+void UserClient::RemoveAllGameClients(LeaveGameReason reason)
+{
+    for (auto& slot : m_games)
+        if (const auto game = slot.Exchange(nullptr))
+            game->OnLeftGame(reason);
+}
+
+void UserClient::NotifyGamesOfDisconnecting() const
+{
+    std::ranges::for_each(GetGameClients(), &GameClient::OnUserDisconnecting);
+}
+
+void UserClient::OnGameCommand(std::uint32_t gameIndex, const Command& command) const
+{
+    if (const auto game = FindGameClientOrWarn("OnGameCommand", gameIndex))
+        game->OnCommand(command);
+}
+
+void UserClient::OnGameCommandByThemeId(const ExchangeReply& reply) const
+{
+    if (const auto game = FindGameClientByThemeId(reply.themeId))
+        game->OnCurrencyExchanged(reply);
+    else
+        Report::Warning("OnGameCommandByThemeId", "Game client not found").Detail("  ThemeId: %u", reply.themeId);
+}
+
+void UserClient::OnReceiveDiagnosticCommand(const DiagnosticInfo& info)
+{
+    if (const auto game = FindGameClientOrWarn("OnReceiveDiagnosticFromGame", info.gameIndex))
+        game->OnReceiveDiagnostic(info.values);
+}
+
+void UserClient::OnPassCommandFromGame(std::uint32_t gameIndex, const Command& pass)
+{
+    const auto game = FindGameClientOrWarn("OnPassCommandFromGame", gameIndex);
+    if (!game)
+        return;
+
+    switch (pass.GetType())
+    {
+    case PASS_SERVICE_EVENTS:
+        return OnServiceEvents(pass.ReadContent<ServiceEvents>());
+    case PASS_EXPEL:
+        return game->Expel(pass.ReadContent<LeaveGameReason>());
+    case PASS_CHATROOM:
+    case PASS_ROULETTE:
+        return;
+    case PASS_RANKING:
+        CallPassCommandHandler(pass);
+        return;
+    default:
+        game->OnPassCommand(pass.Rewound());
+        if (!CallPassCommandHandler(pass))
+            Report::Warning("OnPassCommandFromGame", "Unknown PassCommand Type")
+                .Detail("  PassCommand type %d", pass.GetType());
+    }
+}
+
+void UserClient::SetPassCommandHandlers(std::uint32_t kind, CommandHandler handler)
+{
+    if (!m_passCommandHandlers.InsertOrUpdate(kind, handler))
+        Tezzo::Trace::WriteInfo(" Already have this PassCommandHandler, PassCommand Type: %u", kind);
+}
+
+bool UserClient::CallPassCommandHandler(const Command& pass) const
+{
+    CommandHandler handler;
+    if (!m_passCommandHandlers.Find(pass.GetType(), handler))
+        return false;
+
+    const auto nested = pass.ReadContent<Command>();
+    if (Tezzo::RunGuarded(handler, nested))
+        return true;
+
+    if (pass.GetType() == PASS_RANKING)
+        Report::Warning("OnPassCommandFromGame", " G2U_PASS_COMMAND_RANKING throws ")
+            .Detail("  PassCommand type %d", pass.GetType());
+    else
+        Report::Warning("OnPassCommandFromGame", " PassCommandHandler throws ")
+            .Detail("  PassCommand type : %d, subCommand type : %d ", pass.GetType(), nested.GetType());
+    return true;
+}
+
+} // namespace Vek

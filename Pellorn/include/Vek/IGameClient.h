@@ -1,0 +1,84 @@
+#pragma once
+
+#include <Vek/Command.h>
+#include <Vek/Types/Identifiers.h>
+#include <Vek/Types/Results.h>
+#include <Vek/Types/SessionRecords.h>
+
+#include <functional>
+#include <memory>
+
+namespace Vek
+{
+
+class IUserClient;
+
+/// What a game client tells the app, on the session's worker thread. When the session ends, `OnLeft` comes on the
+/// thread that ends it.
+class IGameClientCallbacks
+{
+public:
+    virtual ~IGameClientCallbacks() = default;
+
+    virtual void OnJoined() = 0;
+    virtual void OnJoinFailed() = 0;
+    virtual void OnLeft() = 0;
+    virtual void OnCurrencyExchanged(const ExchangeReply& reply) = 0;
+    virtual void OnCommand(const Command& command) = 0;
+    virtual void OnPassCommand(const Command& command) = 0;
+};
+
+/// One visit to one game. It may outlive its session, and then sends nothing. Any thread.
+class IGameClient
+{
+public:
+    static constexpr std::size_t MAX_CONTENT_LENGTH = 2048;
+
+    virtual ~IGameClient() = default;
+
+    /// Throws `std::bad_weak_ptr` once the session has been released.
+    virtual std::shared_ptr<IUserClient> GetParent() const = 0;
+
+    /// The session may keep a game client longer than the app does, so the callbacks' owner calls this before it goes.
+    /// No callback begins afterwards, and those on other threads have returned.
+    virtual void DetachCallbacks() = 0;
+
+    virtual std::uint16_t GetGameId() const = 0;
+    virtual std::uint32_t GetThemeId() const = 0;
+    virtual std::string GetThemeName() const = 0;
+    virtual std::wstring GetThemeTitle() const = 0;
+    virtual std::uint32_t GetGameIndex() const = 0;
+    virtual UserJoinGameResult GetJoinResult() const = 0;
+    virtual LeaveGameReason GetLeaveReason() const = 0;
+    virtual bool IsJoined() const = 0;
+    virtual bool IsLeft() const = 0;
+
+    /// Throws when called again, even after a failure.
+    virtual void Join(const std::string& themeName, const ReleaseVersion& release) = 0;
+    virtual void Leave() = 0;
+
+    /// Throws for more than the user has, and for an amount that is no unsigned 32-bit number.
+    virtual void ExchangeCurrency(CurrencyType source, CurrencyType target, std::int64_t amount) = 0;
+    virtual void ExchangeCurrencyAll(CurrencyType source, CurrencyType target) = 0;
+
+    /// Dropped unless the game is joined. Throws for a content over the limit.
+    virtual void SendCommand(const Command& command, bool isPass) = 0;
+};
+
+class IGameClientConcealed
+{
+public:
+    using DiagnosticHandler = std::function<void(const std::vector<std::uint64_t>&)>;
+
+    /// A failed join is no longer worth a warning.
+    static constexpr std::uint32_t QUIET_JOIN_FAILURE = 2;
+
+    virtual ~IGameClientConcealed() = default;
+
+    virtual void QuietTrace(std::uint32_t level) = 0;
+    virtual void SetDiagnosticHandler(DiagnosticHandler handler) = 0;
+    virtual void SendDiagnostic(const std::vector<std::uint64_t>& values) = 0;
+    virtual void OnReceiveDiagnostic(const std::vector<std::uint64_t>& values) = 0;
+};
+
+} // namespace Vek
