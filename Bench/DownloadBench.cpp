@@ -1,21 +1,15 @@
+#include "HeapInUse.h"
+
 #include <Engine/Downloader.h>
 #include <Engine/Testing/TestEngine.h>
 #include <Sandbox/WebServer.h>
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 namespace
 {
 
 constexpr std::size_t MEGABYTE = 1024 * 1024;
-
-std::size_t HeapInUse()
-{
-    const auto heap = mallinfo2();
-    return heap.uordblks + heap.hblkhd;
-}
 
 /// Downloads a file of the given megabytes. The small file's heap growth is the baseline for the large one's.
 void DownloadMemory(benchmark::State& state)
