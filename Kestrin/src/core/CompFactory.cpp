@@ -2,7 +2,9 @@
 
 #include <Kestrin/core/Counter.h>
 #include <Kestrin/core/Environment.h>
+#include <Kestrin/core/GlobalFuncComp.h>
 #include <Kestrin/core/TaskQueue.h>
+#include <Kestrin/device/DeviceUtility.h>
 #include <Kestrin/files/FileManager.h>
 #include <Kestrin/files/FilePackManager.h>
 #include <Kestrin/files/ResourceManager.h>
@@ -28,10 +30,12 @@ constexpr BuiltIn Row(CompKind kind)
 // clang-format off
 constexpr BuiltIn BUILT_INS[] = {
     Row<TaskQueue>(CompKind::PERMANENT),
+    Row<DeviceUtility>(CompKind::PERMANENT),
     Row<ResourceManager>(CompKind::PERMANENT),
     Row<Environment>(CompKind::PERMANENT),
     Row<FileManager>(CompKind::PERMANENT),
     Row<Counter>(CompKind::SCENE),
+    Row<GlobalFuncComp>(CompKind::SCENE),
     Row<FilePackManager>(CompKind::SCENE),
 };
 // clang-format on

@@ -1,16 +1,19 @@
 #include <Kestrin/core/Dari.h>
 
+#include <Engine/Application.h>
 #include <Engine/HttpClient.h>
 #include <Engine/LuaStack.h>
 #include <Kestrin/bridge/VibrateCross.h>
 #include <Kestrin/core/CompMgr.h>
 #include <Kestrin/core/CoreStrategy.h>
+#include <Kestrin/core/Environment.h>
 #include <Kestrin/core/FindComp.h>
 #include <Kestrin/core/LuaAdmobSdk.h>
 #include <Kestrin/core/LuaXML.h>
 #include <Kestrin/core/MD5Checksum.h>
 #include <Kestrin/core/ModuleMgr.h>
 #include <Kestrin/core/Processor.h>
+#include <Kestrin/device/DeviceUtility.h>
 #include <Kestrin/files/FilePackManager.h>
 #include <Kestrin/files/ScriptCipher.h>
 
@@ -77,6 +80,17 @@ void Dari::Finalize()
 void Dari::Vibrate(int duration) const
 {
     VibrateCross::vibrate(duration);
+}
+
+void Dari::UpdateApplication() const
+{
+    const auto device = FindComp<DeviceUtility>();
+    if (!device || !(device->IsAndroid() || device->IsiOS()))
+        return;
+
+    const char* tag = device->IsAndroid() ? SettingXML::TAG_APP_ANDROID_STORE_URI : SettingXML::TAG_APP_IOS_STORE_URI;
+    if (const std::string url = ReadSetting(tag); !url.empty())
+        Engine::Application::OpenUrl(url);
 }
 
 std::string Dari::GetMD5(const std::string& path, bool stripLineFeeds) const

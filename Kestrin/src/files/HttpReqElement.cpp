@@ -16,6 +16,22 @@ std::string JoinForm(const HttpReqElement::Variables& variables)
 
 } // namespace
 
+HttpReqElement MakeRawPost(std::string url, HttpReqElement::Headers headers, std::string body)
+{
+    return {.url = std::move(url),
+            .type = Engine::HttpMethod::POST,
+            .headers = std::move(headers),
+            .isRawBody = true,
+            .body = std::move(body)};
+}
+
+HttpReqElement MakeUploadPost(std::string url, std::string form)
+{
+    HttpReqElement::Headers headers = {"Content-Type: application/x-www-form-urlencoded",
+                                       "Content-Length: " + std::to_string(form.size())};
+    return MakeRawPost(std::move(url), std::move(headers), std::move(form));
+}
+
 bool IsHttpAddress(const std::string& url)
 {
     return url.find("http:") != std::string::npos || url.find("https:") != std::string::npos;

@@ -1,8 +1,8 @@
 #include <Kestrin/files/ResourceManager.h>
 
-#include <Kestrin/bridge/DeviceCross.h>
 #include <Kestrin/bridge/GoogleAnalyticsCross.h>
 #include <Kestrin/core/FindComp.h>
+#include <Kestrin/device/DeviceUtility.h>
 #include <Tezzo/ExceptionCatcher.h>
 
 namespace Kestrin
@@ -138,7 +138,7 @@ void ResourceManager::OnHttpResponseHandler(const Engine::HttpResponse& response
         return;
 
     if (front.element.logToAnalytics)
-        GoogleAnalyticsCross::SendEventTracker("HttpResponseHandler", DeviceCross::GetVersion(), front.element.url,
+        GoogleAnalyticsCross::SendEventTracker("HttpResponseHandler", GetDeviceVersion(), front.element.url,
                                                static_cast<int>(m_sent.TicksSinceStart()));
 
     if (response.succeeded)

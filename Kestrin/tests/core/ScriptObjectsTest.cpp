@@ -1,5 +1,4 @@
 #include <Kestrin/Testing/TestFramework.h>
-#include <Kestrin/core/Random.h>
 
 namespace Kestrin
 {
@@ -11,11 +10,7 @@ using testing::HasSubstr;
 
 struct ScriptObjects : testing::Test, Testing::TestFramework
 {
-    ScriptObjects()
-    {
-        Boot();
-        Random::RegisterLua();
-    }
+    ScriptObjects() { Boot(); }
 };
 
 TEST_F(ScriptObjects, ASeededRandomDrawsTheMersenneTwistersSequence)

@@ -47,6 +47,9 @@ public:
 
     void Vibrate(int duration) const;
 
+    /// Opens the app's store page, if the settings name one.
+    void UpdateApplication() const;
+
     /// The digest of a text file, deciphered if need be. Empty for a file that is missing or empty.
     std::string GetMD5(const std::string& path, bool stripLineFeeds) const;
 

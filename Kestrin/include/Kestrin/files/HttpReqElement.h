@@ -40,6 +40,12 @@ struct HttpReqElement
     std::function<void()> onDropped = {};
 };
 
+/// A POST of this body, with the default attempts, priority and time-out.
+HttpReqElement MakeRawPost(std::string url, HttpReqElement::Headers headers, std::string body);
+
+/// The same for the finished text of a form, with the header lines that the upload services expect.
+HttpReqElement MakeUploadPost(std::string url, std::string form);
+
 /// Whether a request for the URL would be sent at all.
 bool IsHttpAddress(const std::string& url);
 

@@ -1,0 +1,39 @@
+#include <Kestrin/media/AvatarPicture.h>
+
+#include <algorithm>
+
+namespace Kestrin
+{
+namespace
+{
+
+using Engine::Image;
+
+bool IsOnDisc(std::size_t pixel)
+{
+    constexpr int RADIUS = AVATAR_SIDE / 2;
+    const int x = static_cast<int>(pixel % AVATAR_SIDE) - RADIUS;
+    const int y = static_cast<int>(pixel / AVATAR_SIDE) - RADIUS;
+    return x * x + y * y <= RADIUS * RADIUS;
+}
+
+std::optional<Image> CutDisc(const Image& picture)
+{
+    Engine::Bytes rgba = picture.ToRgba();
+    for (std::size_t pixel = 0; pixel < rgba.size() / Image::RGBA_BYTES; ++pixel)
+        if (!IsOnDisc(pixel))
+            std::fill_n(&rgba[pixel * Image::RGBA_BYTES], Image::RGBA_BYTES, 0);
+    return Image::FromRgba(std::move(rgba), AVATAR_SIDE, AVATAR_SIDE);
+}
+
+} // namespace
+
+std::optional<Image> DecodeAvatarPicture(Engine::ByteView encoded, bool circle)
+{
+    std::optional<Image> picture = Image::Decode(encoded);
+    if (!picture || picture->GetWidth() != AVATAR_SIDE || picture->GetHeight() != AVATAR_SIDE)
+        return std::nullopt;
+    return circle ? CutDisc(*picture) : picture;
+}
+
+} // namespace Kestrin
