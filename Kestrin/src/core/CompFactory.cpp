@@ -8,6 +8,9 @@
 #include <Kestrin/files/FileManager.h>
 #include <Kestrin/files/FilePackManager.h>
 #include <Kestrin/files/ResourceManager.h>
+#include <Kestrin/files/SqliteComp.h>
+#include <Kestrin/media/LocaleMgr.h>
+#include <Kestrin/media/WebComp.h>
 
 namespace Kestrin
 {
@@ -34,8 +37,11 @@ constexpr BuiltIn BUILT_INS[] = {
     Row<ResourceManager>(CompKind::PERMANENT),
     Row<Environment>(CompKind::PERMANENT),
     Row<FileManager>(CompKind::PERMANENT),
+    Row<LocaleMgr>(CompKind::PERMANENT),
     Row<Counter>(CompKind::SCENE),
     Row<GlobalFuncComp>(CompKind::SCENE),
+    Row<SqliteComp>(CompKind::PERMANENT),
+    Row<WebComp>(CompKind::PERMANENT),
     Row<FilePackManager>(CompKind::SCENE),
 };
 // clang-format on

@@ -3,6 +3,7 @@
 require("KestrinAssets.Lua.Journey").Start {
     "Boot",
     "GameData",
+    "Greeting",
 }
 
 -- Anything but success would make the framework look for this script in a file and run it again.

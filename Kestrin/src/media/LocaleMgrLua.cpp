@@ -1,0 +1,55 @@
+#include <Kestrin/media/LocaleMgr.h>
+
+#include <Kestrin/core/Script.h>
+
+namespace Kestrin
+{
+namespace
+{
+
+using Arguments = LocaleMgr::Arguments;
+
+/// The table is nil, or a count and then the arguments. They end at the first nil, whatever the count says.
+Arguments ReadArguments(const LuaRef& table)
+{
+    const double count = table.IsNil() ? 0 : table[1].As<std::optional<double>>().value_or(0);
+
+    Arguments arguments;
+    for (int number = 1; number <= count && !table[number + 1].IsNil(); ++number)
+        arguments.push_back(table[number + 1].As<std::string>());
+    return arguments;
+}
+
+std::string GetLocaleStringForLua(LocaleMgr& locale, const std::string& key, const std::optional<Arguments>& list)
+{
+    return locale.GetLocaleString(key, list.value_or(Arguments()));
+}
+
+std::string GetLocaleStringFromLua(LocaleMgr& locale, const std::string& key, const LuaRef& arguments)
+{
+    return locale.GetLocaleString(key, ReadArguments(arguments));
+}
+
+std::string GetLocaleStringFromLuaByKey(LocaleMgr& locale, const std::string& key, const std::string& tableName,
+                                        const LuaRef& arguments)
+{
+    return locale.GetLocalStringByKey(key, tableName, ReadArguments(arguments));
+}
+
+} // namespace
+
+void LocaleMgr::RegisterLua()
+{
+    RegisterComp<LocaleMgr>("LocaleMgr", "GetLocaleMgr")
+        .Constructor()
+        .Method("GetLocaleString", &GetLocaleStringForLua)
+        .Method("GetLocaleStringFromLua", &GetLocaleStringFromLua)
+        .Method("GetLocaleStringFromLuaByKey", &GetLocaleStringFromLuaByKey)
+        .Method("GetLocaleID", &LocaleMgr::GetLocaleID)
+        .Method("RegisterLocalizationFiles", &LocaleMgr::RegisterLocalizationFiles)
+        .Method("UnregisterLocalizationFiles", &LocaleMgr::UnregisterLocalizationFiles)
+        .Method("ResetSettingStrings", &LocaleMgr::ResetSettingStrings)
+        .Method("SetLocale", &LocaleMgr::SetLocale);
+}
+
+} // namespace Kestrin
