@@ -1,0 +1,147 @@
+#include <Engine/Image.h>
+#include <Kestrin/Testing/TestFramework.h>
+#include <Kestrin/Testing/TestJava.h>
+#include <Kestrin/media/ScriptPictures.h>
+#include <Sandbox/UploadService.h>
+#include <Tezzo/Base64.h>
+
+#include <gmock/gmock.h>
+
+namespace Kestrin
+{
+namespace
+{
+
+using namespace testing;
+using Engine::AsBytes;
+using Engine::Bytes;
+using Engine::Image;
+
+/// A PNG of 180 x 180 in one grey channel, every pixel 64.
+const std::string GREY_PICTURE =
+    "iVBORw0KGgoAAAANSUhEUgAAALQAAAC0CAAAAAAYplnuAAAAmUlEQVR42u3OAQ0AAAwCIKPZP5U1/g0SkD4UaWlpaWlpaWlpaWlp"
+    "aWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlp"
+    "aWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaemLBkbspdJPI5ZYAAAAAElFTkSuQmCC";
+
+Image Load(const std::string& path)
+{
+    return Image::Decode(Engine::FileSystem::Instance().ReadFile(path).value()).value();
+}
+
+Bytes PixelAt(const Image& image, int x, int y)
+{
+    const auto pixel = image.GetPixels().begin() + (y * 180 + x) * 4;
+    return {pixel, pixel + 4};
+}
+
+int CountOpaque(const Image& image)
+{
+    int count = 0;
+    for (int i = 0; i < 180 * 180; ++i)
+        count += PixelAt(image, i % 180, i / 180)[3] == 255;
+    return count;
+}
+
+struct ScriptPictures : Test, Testing::TestFramework
+{
+    ScriptPictures()
+    {
+        WriteSettings(Sandbox::UploadService::GetSettings(server));
+        Boot();
+    }
+
+    /// Runs a picker's call, lets Java answer, and returns what the script has recorded a frame later.
+    Testing::Lines Pick(const std::string& call)
+    {
+        RunScript("Kestrin.PictureCross." + call);
+        java.WaitForAnswers();
+        EXPECT_THAT(TakeRecords(), IsEmpty()) << "called on Java's thread";
+        RunFrames();
+        return TakeRecords();
+    }
+
+    Testing::TestJava java;
+    Sandbox::WebServer server;
+    std::shared_ptr<Sandbox::UploadService> uploads = Sandbox::UploadService::Mount(server);
+};
+
+TEST_F(ScriptPictures, APickedPictureIsSavedAsADiscUploadedAndReported)
+{
+    const auto records = Pick("PickAndClipImage(180, 180, 7, Recorder(), true, false)");
+    EXPECT_THAT(java.TakeCalls(), Contains("PickAndClipImage(180, 180, true, false)"));
+    ASSERT_THAT(records, ElementsAre(StartsWith("PickAndClipImageForLuaCallback true " + writable.Path("Avatar/7_"))));
+
+    const std::string path = records[0].substr(records[0].find('/'));
+    const Image disc = Load(path);
+    EXPECT_EQ(CountOpaque(disc), 25443);
+    EXPECT_EQ(PixelAt(disc, 90, 0), (Bytes{127, 0, 128, 255}));
+    EXPECT_EQ(PixelAt(disc, 179, 179), (Bytes{0, 0, 0, 0}));
+
+    ASSERT_TRUE(RunUntil([&] { return !uploads->GetAvatar(7).empty(); }));
+    EXPECT_EQ(uploads->GetAvatar(7), Engine::FileSystem::Instance().ReadText(path));
+    const auto request = server.GetRequests().at(0);
+    EXPECT_THAT(request.body, StartsWith("accountId=7&image=iVBORw0KGgo"));
+    EXPECT_THAT(request.headerLines, IsSupersetOf({std::string("Content-Type: application/x-www-form-urlencoded"),
+                                                   "Content-Length: " + std::to_string(request.body.size())}));
+}
+
+TEST_F(ScriptPictures, ACancelIsReportedButAWrongSizeOrAMissingCallbackEndsSilently)
+{
+    for (const std::string arguments : {"200, 180, 7, Recorder()", "180, 180, 7, {}", "180, 180, 7, nil"})
+        EXPECT_THAT(Pick("PickAndClipImage(" + arguments + ", false, false)"), IsEmpty()) << arguments;
+    EXPECT_TRUE(std::filesystem::is_empty(writable.Path("Avatar")));
+
+    java.Set("PickAndClipImage", "fail");
+    EXPECT_THAT(Pick("PickAndClipImage(180, 180, 7, Recorder(), false, false)"),
+                ElementsAre("PickAndClipImageForLuaCallback false "));
+    EXPECT_THAT(server.GetRequests(), IsEmpty());
+}
+
+TEST_F(ScriptPictures, TheGalleryAnswersTheLatestCallback)
+{
+    java.Set("picture", "/album/cat.png");
+    EXPECT_THAT(Pick("PickImageFromGallery(true, Record)"), ElementsAre("true /album/cat.png 320 240 cat.png"));
+    EXPECT_THAT(Pick("PickImageFromGallery(true, nil)"), IsEmpty());
+
+    EXPECT_THAT(Pick("PickImageFromGallery(false, error)"), IsEmpty());
+    EXPECT_THAT(Pick("PickImageFromGallery(false, Record)"), IsEmpty());
+    java.CallNative("UserPictureChanger", "onCancelPickImage");
+    RunFrames();
+    EXPECT_THAT(TakeRecords(), ElementsAre("false  0 0 "));
+}
+
+TEST_F(ScriptPictures, GreyStaysGreyAndOnlyARealPictureSpendsANumber)
+{
+    const std::string grey = Tezzo::Base64Decode(GREY_PICTURE);
+    const std::string first = SaveImageToFile(7, AsBytes(grey), true);
+    EXPECT_EQ(PixelAt(Load(first), 90, 90), (Bytes{64, 64, 64, 255}));
+
+    const int number = std::stoi(first.substr(first.rfind('_') + 1));
+    const auto name = [&](int later) { return "Avatar/7_" + std::to_string(number + later) + ".png"; };
+    writable.Write(name(1) + "/in the way", "");
+    EXPECT_EQ(SaveImageToFile(7, AsBytes("no picture"), true), "");
+    EXPECT_EQ(SaveImageToFile(7, AsBytes(grey), true), "");
+    ASSERT_EQ(SaveImageToFile(7, AsBytes(grey), false), writable.Path(name(2)));
+    EXPECT_THAT(Load(writable.Path(name(2))).GetPixels(), Each(64));
+}
+
+TEST_F(ScriptPictures, SaveToPngDropsAlphaAndReportsOnlyAFileThatWasWritten)
+{
+    const auto save = [](const std::string& base64, const std::string& name) {
+        return Eval("Kestrin.GetGlobalFuncComp():SaveToPng('" + base64 + "', '" + name + "')");
+    };
+    const std::string disc = SaveImageToFile(7, AsBytes(Tezzo::Base64Decode(GREY_PICTURE)), true);
+    const Bytes bytes = Engine::FileSystem::Instance().ReadFile(disc).value();
+    const std::string base64 = Tezzo::Base64Encode(bytes.data(), static_cast<unsigned int>(bytes.size()));
+
+    ASSERT_EQ(save(base64, "a.png"), writable.Path("a.png"));
+    EXPECT_FALSE(Load(writable.Path("a.png")).HasAlpha());
+
+    EXPECT_EQ(save(base64, "a.png/b.png"), "");
+    for (const char* text : {"", "YWJj", "!?"})
+        EXPECT_EQ(save(text, "b.png"), "") << text;
+    EXPECT_FALSE(writable.Has("b.png"));
+}
+
+} // namespace
+} // namespace Kestrin
