@@ -3,6 +3,8 @@
 
 set(KESTRIN_SCRAMBLE_KEY 0x5A CACHE STRING "The byte, not 0, that scrambles frames of serial 0; the servers use the same")
 
+set(KESTRIN_RANKING_WEB_LINK "https://www.example.com/" CACHE STRING "The web site of a ranking that names none")
+
 # A setting whose value must match a regular expression.
 function(kestrin_checked_setting name default pattern description)
     set(${name} "${default}" CACHE STRING "${description}")

@@ -10,6 +10,7 @@
 namespace Vek
 {
 
+class ChatClient;
 class UserClient;
 
 class GameClient final : public IGameClient,
@@ -53,6 +54,18 @@ public:
     void ExchangeCurrencyAll(CurrencyType source, CurrencyType target) override;
     void SendCommand(const Command& command, bool isPass) override;
 
+    std::shared_ptr<IChatClient> RequireChatClient() override;
+    std::shared_ptr<ChatroomModel> RequireChatroomModel() override;
+    std::shared_ptr<RouletteModel> RequireRouletteModel() override;
+    std::shared_ptr<RankingModel> RequireRankingModel() override;
+
+    // Null until they are required.
+    std::shared_ptr<IChatClient> GetChatClient() const;
+    std::shared_ptr<ChatClient> GetChatClientImpl() const { return m_chatClient.Load(); }
+    std::shared_ptr<ChatroomModel> GetChatroomModel() const { return m_chatroomModel.Load(); }
+    std::shared_ptr<RouletteModel> GetRouletteModel() const { return m_rouletteModel.Load(); }
+    std::shared_ptr<RankingModel> GetRankingModel() const { return m_rankingModel.Load(); }
+
     void QuietTrace(std::uint32_t level) override { m_quietTraceLevel = level; }
     void SetDiagnosticHandler(DiagnosticHandler handler) override;
     void SendDiagnostic(const std::vector<std::uint64_t>& values) override;
@@ -68,6 +81,13 @@ public:
     void OnCurrencyExchanged(const ExchangeReply& reply);
 
 private:
+    template <class Model>
+    using ModelSlot = Tezzo::InterlockedSmartPtr<std::shared_ptr<Model>>;
+
+    /// Tells whether this call built the model.
+    template <class Model>
+    bool BuildOnce(ModelSlot<Model>& slot);
+
     Tezzo::Mutex::UniqueLock LockState() const { return Tezzo::Mutex::UniqueLock(m_state.GetMutex()); }
 
     void BeginJoining(const char* detail, const std::string& remoteName);
@@ -98,6 +118,11 @@ private:
     std::atomic<UserJoinGameResult> m_joinResult = USER_JOIN_GAME_UNJOINED;
     std::atomic<LeaveGameReason> m_leaveReason = LEAVE_NOT_LEFT;
     std::atomic<LeaveGameReason> m_expelReason = LEAVE_UNDEF;
+
+    ModelSlot<ChatClient> m_chatClient;
+    ModelSlot<ChatroomModel> m_chatroomModel;
+    ModelSlot<RouletteModel> m_rouletteModel;
+    ModelSlot<RankingModel> m_rankingModel;
 
     Tezzo::Logger m_receiveLog;
     Tezzo::Logger m_sendLog;

@@ -9,6 +9,7 @@
 #include <Vek/BaseProtocol.h>
 #include <Vek/BaseTransceiver.h>
 #include <Vek/CallbackSlot.h>
+#include <Vek/ChatRecords.h>
 #include <Vek/IServiceClient.h>
 #include <Vek/IUserClient.h>
 #include <Vek/LoginTransceiver.h>
@@ -127,6 +128,7 @@ public:
 
     std::shared_ptr<IServiceClientForUser> CreateServiceClient(ServiceType type) override;
     void ReleaseAllServiceClients() override;
+    std::shared_ptr<GooglePlayModel> RequireGooglePlayModel() override;
     bool IsServiceEnabled(ServiceType type) const;
     void AttachServiceCommandHook(ServiceCommandHook* hook) { m_serviceCommandHook.Set(hook); }
     void DetachServiceCommandHook() { m_serviceCommandHook.Detach(); }
@@ -250,6 +252,17 @@ private:
     void OnPassCommandFromService(const Command& pass);
     void OnServiceEvents(const ServiceEvents& events);
 
+    // UserClientChat.cpp
+    void ReceiveGameProclaim(const Proclaim& proclaim) const;
+    void ReceiveServiceAnnounce(ServiceType service, const AnnounceContent& announce) const;
+    void ReceiveGameProclaimOrServiceAnnounceToTheme(const ThemeChat& chat, std::uint32_t themeId) const;
+    void ReceiveGameProclaimOrServiceAnnounceToGame(const ThemeChat& chat, std::uint16_t gameId) const;
+    void ReceiveGameProclaimOrServiceAnnounceToPlatform(const ThemeChat& chat) const;
+    void OnMessageCommand(const Command& command) const;
+    void OnAdminCommand(const Command& command) const;
+    void BroadcastServiceCommandToAllChatClients(ServiceType type, const Command& command) const;
+    void SendServiceCommandToChatClient(ServiceType type, const Command& command, std::uint32_t themeId) const;
+
     const bool m_isThreadPoolMode;
     const ConfigSection m_config = Configuration::GetSection("UserClient");
     std::weak_ptr<UserClient> m_handle;
@@ -291,6 +304,7 @@ private:
     std::map<ServiceType, ServiceUserState> m_serviceStates;
 
     // These guard themselves.
+    Tezzo::InterlockedSmartPtr<std::shared_ptr<GooglePlayModel>> m_storeModel;
     GameSlot m_pendingGame;
     std::array<GameSlot, GAME_SLOT_COUNT> m_games;
     Tezzo::ConcurrentDeque<std::optional<CommandEntry>> m_outbound;

@@ -68,6 +68,14 @@ void UserClient::OnCommand(std::uint8_t type, const std::uint8_t* payload, std::
     case B2U_SERVICE_INFO:
         return OnServiceChangeState(reader.ReadObject<ServiceInfo>());
 
+    case B2U_GAME_PROCLAIM:
+        return ReceiveGameProclaim(reader.ReadObject<Proclaim>());
+    case B2U_SERVICE_ANNOUNCE:
+    {
+        const auto service = static_cast<ServiceType>(reader.ReadUint8());
+        return ReceiveServiceAnnounce(service, reader.ReadObject<AnnounceContent>());
+    }
+
     case B2U_USER_INFO:
         UpdateUserInfo(reader.ReadString());
         return m_callbacks.Call(&IUserClientCallbacks::OnCommand, Command(type, payload, reader.Position()));

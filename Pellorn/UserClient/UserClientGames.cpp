@@ -5,11 +5,27 @@
 
 #include <Tezzo/ExceptionCatcher.h>
 #include <Tezzo/Report.h>
+#include <Vek/ChatroomModel.h>
+#include <Vek/RankingModel.h>
+#include <Vek/RouletteModel.h>
 
 namespace Vek
 {
 
 using Tezzo::Report;
+
+namespace
+{
+
+/// Hands the nested command to the model, and tells whether there is one.
+bool PassToModel(const auto& model, const Command& pass)
+{
+    if (model)
+        model->OnCommand(pass.ReadContent<Command>());
+    return model != nullptr;
+}
+
+} // namespace
 
 std::shared_ptr<IGameClient> UserClient::CreateGameClient(IGameClientCallbacks* callbacks)
 {
@@ -160,10 +176,14 @@ void UserClient::OnPassCommandFromGame(std::uint32_t gameIndex, const Command& p
     case PASS_EXPEL:
         return game->Expel(pass.ReadContent<LeaveGameReason>());
     case PASS_CHATROOM:
+        PassToModel(game->GetChatroomModel(), pass);
+        return;
     case PASS_ROULETTE:
+        PassToModel(game->GetRouletteModel(), pass);
         return;
     case PASS_RANKING:
-        CallPassCommandHandler(pass);
+        if (!PassToModel(game->GetRankingModel(), pass))
+            CallPassCommandHandler(pass);
         return;
     default:
         game->OnPassCommand(pass.Rewound());

@@ -3,7 +3,9 @@
 #include "ServiceClient.h"
 #include "UserClient.h"
 
+#include <Tezzo/ExceptionCatcher.h>
 #include <Tezzo/Report.h>
+#include <Vek/GooglePlayModel.h>
 
 namespace Vek
 {
@@ -27,8 +29,22 @@ std::shared_ptr<IServiceClientForUser> UserClient::CreateServiceClient(ServiceTy
     return m_serviceClients[type] = channel;
 }
 
+std::shared_ptr<GooglePlayModel> UserClient::RequireGooglePlayModel()
+{
+    const std::lock_guard lock(m_dataMutex);
+    if (!m_storeModel.Load())
+    {
+        const auto model = std::make_shared<GooglePlayModel>();
+        model->Start(this, m_parameters.m_clientKey);
+        m_storeModel = model;
+    }
+    return m_storeModel.Load();
+}
+
 void UserClient::ReleaseAllServiceClients()
 {
+    m_storeModel.CallIfExists(&GooglePlayModel::Stop);
+
     decltype(m_serviceClients) released; // Destroyed last: it may hold the last handle.
     const std::lock_guard lock(m_dataMutex);
     released.swap(m_serviceClients);
@@ -68,6 +84,12 @@ void UserClient::OnServiceCommand(ServiceType type, const Command& command)
         [&](ServiceCommandHook& hook) { isConsumed = hook.OnServiceCommand(type, command.Rewound()); });
     if (isConsumed)
         return;
+
+    // The channel gets the command even when the chat cannot read it.
+    if (type == SERVICE_MESSAGE)
+        Tezzo::RunGuarded(&UserClient::OnMessageCommand, this, command);
+    else if (type == SERVICE_ADMIN)
+        Tezzo::RunGuarded(&UserClient::OnAdminCommand, this, command);
 
     if (const auto channel = FindServiceClient(type))
         channel->OnCommand(command);

@@ -11,7 +11,11 @@
 namespace Vek
 {
 
+class ChatroomModel;
+class IChatClient;
 class IUserClient;
+class RankingModel;
+class RouletteModel;
 
 /// What a game client tells the app, on the session's worker thread. When the session ends, `OnLeft` comes on the
 /// thread that ends it.
@@ -56,6 +60,12 @@ public:
     /// Throws when called again, even after a failure.
     virtual void Join(const std::string& themeName, const ReleaseVersion& release) = 0;
     virtual void Leave() = 0;
+
+    // Each builds its model at the first call. Until then, what the servers send for that model is dropped.
+    virtual std::shared_ptr<IChatClient> RequireChatClient() = 0;
+    virtual std::shared_ptr<ChatroomModel> RequireChatroomModel() = 0;
+    virtual std::shared_ptr<RouletteModel> RequireRouletteModel() = 0;
+    virtual std::shared_ptr<RankingModel> RequireRankingModel() = 0;
 
     /// Throws for more than the user has, and for an amount that is no unsigned 32-bit number.
     virtual void ExchangeCurrency(CurrencyType source, CurrencyType target, std::int64_t amount) = 0;

@@ -9,6 +9,7 @@
 namespace Vek
 {
 
+class GooglePlayModel;
 class IGameClient;
 class IGameClientCallbacks;
 class IServiceClientForUser;
@@ -123,6 +124,9 @@ public:
     /// The one channel of the service. It and the session hold each other until `ReleaseAllServiceClients`.
     virtual std::shared_ptr<IServiceClientForUser> CreateServiceClient(ServiceType type) = 0;
     virtual void ReleaseAllServiceClients() = 0;
+
+    /// The one store client. It opens the finance channel, and hears replies until `ReleaseAllServiceClients`.
+    virtual std::shared_ptr<GooglePlayModel> RequireGooglePlayModel() = 0;
 };
 
 class IUserClientConcealed

@@ -41,6 +41,15 @@ public:
         this->OnChanged();
     }
 
+    /// Makes room first, by dropping the oldest element, when `limit` are held.
+    void PushBackBounded(Element value, std::size_t limit)
+    {
+        const std::lock_guard lock(this->m_mutex);
+        if (!this->m_container.empty() && this->m_container.size() >= limit)
+            this->m_container.pop_front();
+        PushBack(std::move(value));
+    }
+
     /// Takes the oldest element. False, with `out` untouched, when there is none.
     bool TryPopFront(Element& out)
     {

@@ -1,0 +1,252 @@
+#include "Bytes.h"
+#include "Session.h"
+
+#include <Vek/AppStoreModel.h>
+#include <Vek/GooglePlayModel.h>
+
+using namespace std::chrono_literals;
+using namespace Vek;
+using namespace Vek::Testing;
+using Sandbox::Bytes;
+using Sandbox::Channel;
+using Sandbox::Writer;
+using testing::ElementsAre;
+using testing::Field;
+using Tezzo::Sprintf;
+using Tezzo::Testing::TraceCapture;
+
+namespace
+{
+
+struct Owner : Journal, GooglePlayModelCallback
+{
+    void OnProductSuccessCallback() override { Note("List"); }
+    void OnProductErrorCallback() override { Note("ListError"); }
+    void ShowLog(const std::string&) override {}
+    bool PurchaseItem(const std::string& productId) override { return Note("Buy:" + productId), true; }
+};
+
+std::string Product(const char* name, const char* prizeCode)
+{
+    return Sprintf(R"({"productName":"%s","prizeCode":"%s","priceInCents":150,"description":"金幣"})", name, prizeCode);
+}
+
+std::string List(const std::string& products, int status = 0)
+{
+    return Sprintf(R"({"items":[%s],"extends":{"status":%d}})", products, status);
+}
+
+std::vector<std::pair<int, int>> TakeEvents(StoreModel& model)
+{
+    std::vector<std::pair<int, int>> events;
+    for (AppStoreEvent event; model.GetIfHasEvent(event);)
+        events.emplace_back(event.type, event.result);
+    return events;
+}
+
+struct Store : SessionTest
+{
+    void SetUp() override
+    {
+        parameters.m_clientKey = {7, CLIENT_TYPE_ANDROID, 2};
+        LogIn();
+        model = session->RequireGooglePlayModel();
+        model->SetCallBack(owner);
+    }
+
+    void Reply(std::uint8_t type, const Bytes& content) { base.Push(Channel::Service(5).Wrap({type, content})); }
+    void ReplyText(std::uint8_t type, const std::string& text) { Reply(type, Writer().Text(text)); }
+
+    void ReplyList(std::uint32_t id, const std::string& text)
+    {
+        const auto half = text.size() / 2;
+        Reply(99, Writer().U32(id).U8(false).Text(text.substr(0, half)));
+        Reply(99, Writer().U32(id).U8(true).Text(text.substr(half)));
+    }
+
+    /// The purchase requests that have been sent since the last call.
+    std::vector<NetAppStorePurchaseRequest> TakeReceiptParts(std::uint8_t type)
+    {
+        model->QueryProductList();
+        Await(finance, 97);
+
+        std::vector<NetAppStorePurchaseRequest> parts;
+        for (const auto& frame : finance.GetFrames(type))
+        {
+            auto& part = parts.emplace_back();
+            JsonReader(Received(type, frame.payload).ReadContent<JsonValue>())
+                .Read("serialNumber", part.serialNumber)
+                .Read("isFinished", part.isFinished)
+                .Read("receiptData", part.receiptData);
+        }
+        finance.ClearFrames();
+        return parts;
+    }
+
+    Sandbox::Dispatcher& finance = platform.Behind(Channel::ServicePass(5));
+    std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+    std::shared_ptr<GooglePlayModel> model;
+};
+
+} // namespace
+
+TEST_F(Store, AListInPartsIsGroupedAndTheNextOneReplacesIt)
+{
+    EXPECT_EQ(session->RequireGooglePlayModel(), model);
+    EXPECT_EQ(model->GetProductListV2().result, 0);
+    EXPECT_EQ(Await(finance, 99), Bytes(Writer().Text("{\"gk\":7,\"uct\":1057,\"vr\":2}\n")));
+
+    ReplyList(4, List(Product("a", "00060005") + ',' + Product("bad", "6") + ',' + Product("b", "01010001") + ',' +
+                      Product("c", "00060007")));
+    ASSERT_EQ(owner->Next(), "List");
+    ProductGroups groups;
+    model->GetProductGroup(groups);
+    EXPECT_EQ(groups.Size(), 2u);
+    std::vector<ProductInfo> money;
+    groups.Find(PRIZE_KIND_MONEY, money);
+    EXPECT_THAT(money, ElementsAre(testing::FieldsAre(PRIZE_KIND_MONEY, "a", "金幣", "", "", 1.5f, 0, "USD"),
+                                   Field(&ProductInfo::productName, "c")));
+
+    ReplyList(5, List(Product("d", "00060005"), 1));
+    Settle();
+    EXPECT_EQ(owner->Rest(), "");
+    EXPECT_THAT(model->GetProductListV2().listV2.products, ElementsAre(Field(&AppStoreProductInfo::productName, "d")));
+}
+
+TEST_F(Store, ABadOrEmptyListIsAnErrorAndLaterOnesStillArrive)
+{
+    ReplyList(1, R"({"items":[)");
+    Reply(99, "x");
+    Reply(97, "x");
+    ReplyList(2, List(""));
+    ReplyList(3, List(Product("a", "00060005")));
+    Settle();
+    EXPECT_EQ(owner->Rest(), "ListError ListError ListError ListError List ");
+}
+
+TEST_F(Store, AFirstGenerationListKeepsAllItsParts)
+{
+    Reply(97, Writer().U32(1).U8(false).U16(1).Text(Product("a", "")));
+    Reply(97, Writer().U32(1).U8(true).U16(1).Text(Product("b", "")).Text(R"({"status":3})"));
+    Settle();
+    EXPECT_THAT(TakeEvents(*model), ElementsAre(std::pair(2, 1)));
+    const auto lists = model->GetProductListV2();
+    EXPECT_EQ(lists.products.size(), 2u);
+    EXPECT_EQ(lists.title.status, 3);
+}
+
+TEST_F(Store, APurchaseStartsOnlyOnAWholeReplyWithResultZero)
+{
+    model->SendVerifyQuotaCheck("asked", [owner = owner](int result) { owner->Note(Sprintf("Quota:%d", result)); });
+    EXPECT_EQ(Await(finance, 98),
+              Bytes(Writer().Text("{\"userClientKey\":{\"gk\":7,\"uct\":1057,\"vr\":2},\"productId\":\"asked\"}\n")));
+
+    const std::pair<Bytes, const char*> CASES[] = {
+        {Writer().Text(R"({"productId":"p","result":0})"), "Quota:0 Buy:p "},
+        {Writer().Text(R"({"productId":"p","result":3})"), "Quota:3 "},
+        {Writer().Text(R"({"productId":"p","result":null})"), "Quota:-1 "},
+        {Writer().Text(R"({"productId":[],"result":0})"), ""},
+        {Writer().Text(R"({"productId":"p","result":0,)"), ""},
+        {"x", ""},
+    };
+    for (const auto& [content, expected] : CASES)
+    {
+        Reply(98, content);
+        Settle();
+        EXPECT_EQ(owner->Rest(), expected) << content;
+        EXPECT_THAT(TakeEvents(*model), ElementsAre(std::pair(3, *expected ? 1 : -1))) << content;
+    }
+
+    model->ClearCallBacks();
+    Reply(98, CASES[0].first);
+    Settle();
+    EXPECT_EQ(owner->Rest(), "");
+}
+
+TEST_F(Store, AReceiptIsSentWholeInPartsOrNotAtAll)
+{
+    const std::pair<std::string, std::vector<std::size_t>> CASES[] = {
+        {"", {0}},
+        {std::string(1500, 'r'), {1500}},
+        {std::string(1501, 'r'), {1500, 1}},
+        {std::string(1499, 'r') + "金", {1499, 3}},
+        {std::string(8000, 'r'), {1500, 1500, 1500, 1500, 1500, 500}},
+        {std::string(8001, 'r'), {}},
+    };
+    for (const auto& [receipt, sizes] : CASES)
+    {
+        const auto serialNumber = model->GetAndAddSerialNumber() + 1;
+        EXPECT_EQ(model->PurchaseResponse(true, receipt), !sizes.empty());
+        const auto parts = TakeReceiptParts(95);
+        ASSERT_EQ(parts.size(), sizes.size());
+        for (std::size_t i = 0, at = 0; i < parts.size(); at += sizes[i++])
+            EXPECT_THAT(parts[i],
+                        testing::FieldsAre(serialNumber, i + 1 == parts.size(), "", receipt.substr(at, sizes[i])));
+    }
+
+    // Escaping makes the second part too long.
+    EXPECT_THROW(model->SendReceipt(std::string(1500, 'r') + std::string(1500, '"'), "t"), Tezzo::Exception);
+    EXPECT_THAT(TakeReceiptParts(95), testing::IsEmpty());
+}
+
+TEST_F(Store, ARequestThatWouldNotFitItsEnvelopeIsRefused)
+{
+    const auto emptyLength =
+        Bytes(Writer().Text(R"({"isFinished":true,"receiptData":"","serialNumber":1,"transactionId":""})"
+                            "\n"))
+            .size();
+    model->RequestPurchase({1, true, "", std::string(2049 - emptyLength, 'r')});
+    EXPECT_THROW(model->RequestPurchase({1, true, "", std::string(2050 - emptyLength, 'r')}), Tezzo::Exception);
+    EXPECT_EQ(Await(finance, 95).size(), 2049u);
+}
+
+TEST_F(Store, AModelThatOutlivesItsSessionSendsNothing)
+{
+    for (int i = 0; i < 50; ++i)
+        ReplyText(98, R"({"result":0})");
+    owner.reset();
+    session->ReleaseAllServiceClients();
+    session.reset();
+
+    // A reply in flight holds the channel, and so the session, a little longer.
+    ASSERT_TRUE(Tezzo::Testing::WaitUntil([&] { return model.use_count() == 1; }));
+    EXPECT_FALSE(model->PurchaseResponse(true, "receipt"));
+}
+
+TEST_F(Store, TheAppleClientKeepsItsListAndTakesOnlyItsOwnPurchaseReply)
+{
+    const auto apple = std::make_shared<AppStoreModel>();
+    apple->Start(session.get(), {});
+    apple->SendReceipt("receipt", "t1");
+    EXPECT_EQ(TakeReceiptParts(96).size(), 1u);
+
+    const TraceCapture trace;
+    ReplyText(95, R"({"result":5})");
+    ReplyText(96, "no");
+    ReplyText(96, R"({"result":0,"transactionId":"t1"})");
+    ReplyList(1, List(R"({"prizeCode":"00060005","bonusJson":"{\"bonusScript\":{\"description\":\"more\"}}"})"));
+    Settle();
+    apple->Stop();
+
+    EXPECT_TRUE(trace.Contains("  cmdType: 95, contentLength: 14"));
+    EXPECT_TRUE(trace.Contains("AppStorePurchasePermission Fail.\nJsonInfo: no \n"));
+    EXPECT_THAT(TakeEvents(*apple), ElementsAre(std::pair(1, 1), std::pair(1, -1)));
+    EXPECT_THAT(apple->GetPurchasePermission(), testing::FieldsAre(0, "t1"));
+    EXPECT_EQ(apple->TransferProductInfo(apple->GetProductListV2().listV2.products.at(0)).bonusDescription, "more");
+}
+
+TEST(StoreModel, WaitsThatAreNotAnsweredTimeOutOnce)
+{
+    Tezzo::Testing::FakeClock clock;
+    GooglePlayModel model;
+    model.SendCertificate("receipt", "t");
+    model.GetProductListV2();
+    model.SendVerifyQuotaCheck("p", {});
+    model.OnCommand(Received(94, Bytes(Writer().Text("{}"))));
+
+    clock.Advance(29999ms);
+    EXPECT_THAT(TakeEvents(model), ElementsAre(std::pair(1, 1)));
+    clock.Advance(1ms);
+    EXPECT_THAT(TakeEvents(model), ElementsAre(std::pair(3, -2), std::pair(2, -2)));
+    EXPECT_EQ(model.GetProductListV2().result, -2);
+}
