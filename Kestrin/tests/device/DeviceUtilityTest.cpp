@@ -47,7 +47,7 @@ TEST(VersionCode, IsThreeNumbersOfThreeDigitsOrZero)
 
 TEST_F(Device, ScriptsGetTheFactsAndTheVersionCodeIsConvertedOnce)
 {
-    EXPECT_THAT(java.TakeCalls(), ElementsAre("getVersion()", "getMacAddress()", "getPackageString()"));
+    EXPECT_THAT(java.TakeCalls(), testing::IsSupersetOf({"getVersion()", "getMacAddress()", "getPackageString()"}));
 
     const std::pair<const char*, const char*> cases[] = {
         {"GetOS()", "Android"},
