@@ -25,5 +25,8 @@ kestrin_checked_setting(KESTRIN_GAME_DATA_KEY_TEMPLATE "k%s-dev%s-game%s-data%s-
 kestrin_checked_setting(KESTRIN_GAME_DATA_SIGN_TEMPLATE "k%s-dev%s-sign%s" "^[^%]*${three_places}$"
     "The text of the game-data sign, with three %s")
 
+kestrin_checked_setting(KESTRIN_DEFAULT_PATCH_URI "https://content.example.com/GameAssets" "^https?://"
+    "The HTTP address of the asset sets, for environments without the setting PatchUri")
+
 set(KESTRIN_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 configure_file(cmake/BuildSettings.h.in ${KESTRIN_GENERATED_DIR}/BuildSettings.h @ONLY)

@@ -13,10 +13,11 @@ export TSAN_OPTIONS="$jvm_options:halt_on_error=1:second_deadlock_stack=1:suppre
 
 # Runs a command without address randomization where that is allowed: GCC 12's sanitizers cannot lay out their
 # shadow memory under the widest randomization of newer kernels.
+fixed_addresses=()
+if setarch -R true 2>/dev/null; then
+    fixed_addresses=(setarch -R)
+fi
+
 with_fixed_addresses() {
-    if setarch -R true 2>/dev/null; then
-        setarch -R "$@"
-    else
-        "$@"
-    fi
+    "${fixed_addresses[@]}" "$@"
 }

@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <utility>
 
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <unistd.h>
 
 namespace Engine
@@ -15,14 +17,22 @@ namespace
 
 constexpr mode_t FILE_MODE = 0666;
 
-std::string NextTemporaryPath(const std::string& path)
+} // namespace
+
+std::string MakeTemporaryPath(const std::string& path)
 {
     static std::atomic<std::uint64_t> count;
     const std::string folder = path.substr(0, path.rfind('/') + 1);
     return folder + '.' + std::to_string(getpid()) + '-' + std::to_string(++count) + ".tmp";
 }
 
-} // namespace
+void RemoveTemporaryFiles(const std::string& folder)
+{
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry(folder, error), end; entry != end; entry.increment(error))
+        if (fnmatch(".[0-9]*-[0-9]*.tmp", entry->path().filename().c_str(), 0) == 0)
+            unlink(entry->path().c_str());
+}
 
 AtomicFile::AtomicFile(std::string path) : m_path(std::move(path))
 {
@@ -35,7 +45,7 @@ AtomicFile::AtomicFile(std::string path) : m_path(std::move(path))
     std::string temporaryPath;
     do
     {
-        temporaryPath = NextTemporaryPath(m_path);
+        temporaryPath = MakeTemporaryPath(m_path);
         m_descriptor = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FILE_MODE);
     } while (m_descriptor < 0 && errno == EEXIST);
 

@@ -195,4 +195,9 @@ std::string FileSystem::PathToChange(const std::string& path) const
     return NamesSomething(path) ? Under(GetWritablePath(), path) : std::string();
 }
 
+bool StaysInsideFolder(const std::string& path)
+{
+    return NamesSomething(path) && !IsAbsolute(path) && ('/' + path + '/').find("/../") == std::string::npos;
+}
+
 } // namespace Engine

@@ -17,11 +17,6 @@ namespace
 constexpr std::size_t CHUNK_SIZE = 32 * 1024;
 constexpr int UNIX_MODE_SHIFT = 16;
 
-bool StaysInside(const std::string& name)
-{
-    return !name.empty() && !name.starts_with('/') && ('/' + name + '/').find("/../") == std::string::npos;
-}
-
 } // namespace
 
 std::unique_ptr<ZipReader> ZipReader::Open(ByteView bytes)
@@ -92,7 +87,7 @@ bool ZipReader::IsSafe(std::uint64_t index) const
 {
     const char* name = zip_get_name(m_archive, index, 0);
     zip_uint32_t attributes = 0;
-    return name && StaysInside(name) &&
+    return name && StaysInsideFolder(name) &&
            zip_file_get_external_attributes(m_archive, index, 0, nullptr, &attributes) == 0 &&
            !S_ISLNK(attributes >> UNIX_MODE_SHIFT);
 }

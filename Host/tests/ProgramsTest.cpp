@@ -1,6 +1,9 @@
+#include <Sandbox/AssetService.h>
 #include <Tezzo/Testing/TempFolder.h>
 
 #include <gmock/gmock.h>
+
+#include <csignal>
 
 #include <sys/wait.h>
 
@@ -61,6 +64,50 @@ TEST_F(Programs, PackedScriptsRunAndChooseTheExitStatus)
         EXPECT_EQ(outcome.out, "hello\n");
         EXPECT_EQ(outcome.err, "");
     }
+}
+
+TEST_F(Programs, KilledUpdateLeavesWholeFilesAndALaterRunCompletesIt)
+{
+    constexpr int FILE_COUNT = 30;
+    const std::string OLD(100'000, 'o');
+    const std::string NEW(100'000, 'n');
+    const std::string LIVE = "data/HotUpdateAssets/Set/";
+    for (int number = 0; number < FILE_COUNT; ++number)
+    {
+        folder.Write(LIVE + std::to_string(number), OLD);
+        folder.Write("content/0/Set/" + std::to_string(number), NEW);
+    }
+    ASSERT_EQ(std::system(("'" SCRIPT_FOLDER "manifest.sh' '" + folder.Path("content/0/Set") + "' 1").c_str()), 0);
+
+    std::atomic<int> requestsToKill = 0;
+    Sandbox::WebServer server;
+    server.Route("/GameAssets/", [&](const Sandbox::WebRequest& request) {
+        if (--requestsToKill == 0)
+            kill(std::stoi(folder.Read("pid")), SIGKILL);
+        return Sandbox::AssetService(folder.Path("content")).Answer(request);
+    });
+    folder.Write("root/Assets/KestrinAssets/Resource/Settings/AppSetting.xml",
+                 "<S><production><PatchUri>" + server.Url("/GameAssets") + "</PatchUri></production></S>");
+    Install(R"(
+        os.execute('echo $PPID >pid')
+        local patches, update = Kestrin.GetPatchMgr(), {OnProgress = function() end}
+        function update:OnCheckingAssetsVersionResult() patches:DownloadAssets(1, self) end
+        function update:OnResult() Engine.Quit(patches:GetFailReason()) end
+        patches:RegisterSceneRequireData(1, 'Set', false)
+        patches:CheckAssetsVersion(1, update, ''))");
+
+    for (const int requests : {3, 7, 10, 0})
+    {
+        requestsToKill = requests;
+        ASSERT_EQ(Host().status, requests > 0 ? -SIGKILL : 0);
+        for (int number = 0; number < FILE_COUNT; ++number)
+        {
+            const std::string live = folder.Read(LIVE + std::to_string(number));
+            EXPECT_TRUE(live == NEW || (live == OLD && requests > 0)) << number;
+        }
+    }
+    // The two manifests, and no temporary file.
+    EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(folder.Path(LIVE))), FILE_COUNT + 2);
 }
 
 TEST_F(Programs, SameFilesGiveTheSamePack)

@@ -44,4 +44,10 @@ private:
 /// Replaces the file at the path through an `AtomicFile`. Any thread.
 bool WriteFileAtomically(const std::string& path, ByteView content, Survive survive = Survive::CRASH);
 
+/// A name beside the path that this process has not given out before. Any thread.
+std::string MakeTemporaryPath(const std::string& path);
+
+/// Removes the files of such names, as a killed process leaves them, in and below a folder that nobody writes to.
+void RemoveTemporaryFiles(const std::string& folder);
+
 } // namespace Engine

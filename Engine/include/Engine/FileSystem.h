@@ -62,4 +62,8 @@ private:
     std::vector<std::string> m_searchPaths;
 };
 
+/// Whether a path from outside names something below the folder that it is joined to: it is relative, and has no ".."
+/// segment and no zero byte.
+bool StaysInsideFolder(const std::string& path);
+
 } // namespace Engine

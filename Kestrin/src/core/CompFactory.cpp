@@ -7,9 +7,11 @@
 #include <Kestrin/device/DeviceUtility.h>
 #include <Kestrin/files/FileManager.h>
 #include <Kestrin/files/FilePackManager.h>
+#include <Kestrin/files/PatchMgr.h>
 #include <Kestrin/files/ResourceManager.h>
 #include <Kestrin/files/SqliteComp.h>
 #include <Kestrin/media/LocaleMgr.h>
+#include <Kestrin/media/SoundMgr.h>
 #include <Kestrin/media/WebComp.h>
 
 namespace Kestrin
@@ -38,7 +40,9 @@ constexpr BuiltIn BUILT_INS[] = {
     Row<Environment>(CompKind::PERMANENT),
     Row<FileManager>(CompKind::PERMANENT),
     Row<LocaleMgr>(CompKind::PERMANENT),
+    Row<SoundMgr>(CompKind::PERMANENT),
     Row<Counter>(CompKind::SCENE),
+    Row<PatchMgr>(CompKind::SCENE),
     Row<GlobalFuncComp>(CompKind::SCENE),
     Row<SqliteComp>(CompKind::PERMANENT),
     Row<WebComp>(CompKind::PERMANENT),

@@ -3,6 +3,7 @@
 require("KestrinAssets.Lua.Journey").Start {
     "Boot",
     "GameData",
+    "HotUpdate",
     "Greeting",
 }
 

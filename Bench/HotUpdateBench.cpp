@@ -1,0 +1,96 @@
+#include <Kestrin/Testing/TestContent.h>
+#include <Kestrin/Testing/TestFramework.h>
+#include <Kestrin/files/PatchMgr.h>
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+namespace
+{
+
+using Kestrin::Testing::TestContent;
+
+constexpr int FILE_COUNT = 1000;
+constexpr std::size_t FILE_SIZE = 64 * 1024;
+constexpr int AT_A_TIME = 3;
+constexpr int SCENE = 1;
+
+struct PublishedSet : TestContent
+{
+    PublishedSet() { Publish("Set", files); }
+
+    const Files files = MakeFiles(FILE_COUNT, FILE_SIZE);
+};
+
+void StartTransfer(CURLM* transfers, const std::string& url, const std::string& path)
+{
+    CURL* transfer = curl_easy_init();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    curl_easy_setopt(transfer, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(transfer, CURLOPT_PROXY, "");
+    curl_easy_setopt(transfer, CURLOPT_WRITEDATA, file);
+    curl_easy_setopt(transfer, CURLOPT_PRIVATE, file);
+    curl_multi_add_handle(transfers, transfer);
+}
+
+void EndTransfer(CURLM* transfers, CURL* transfer)
+{
+    std::FILE* file = nullptr;
+    curl_easy_getinfo(transfer, CURLINFO_PRIVATE, &file);
+    std::fclose(file);
+    curl_multi_remove_handle(transfers, transfer);
+    curl_easy_cleanup(transfer);
+}
+
+/// The baseline: the same files to the same disk, unverified and unlisted.
+void HotUpdateByCurlAlone(benchmark::State& state)
+{
+    const PublishedSet set;
+    const Tezzo::Testing::TempFolder folder;
+    CURLM* transfers = curl_multi_init();
+    for (auto _ : state)
+    {
+        auto next = set.files.begin();
+        for (int started = 0, ended = 0, count = 0; ended < FILE_COUNT;)
+        {
+            for (; started < std::min(FILE_COUNT, ended + AT_A_TIME); ++started, ++next)
+                StartTransfer(transfers, set.Uri() + "/0/Set/" + next->first, folder.Path(next->first));
+            curl_multi_poll(transfers, nullptr, 0, 100, nullptr);
+            curl_multi_perform(transfers, &count);
+            for (; const CURLMsg* message = curl_multi_info_read(transfers, &count); ++ended)
+                EndTransfer(transfers, message->easy_handle);
+        }
+    }
+    curl_multi_cleanup(transfers);
+}
+
+void HotUpdate(benchmark::State& state)
+{
+    const PublishedSet set;
+    Kestrin::Testing::TestFramework framework;
+    framework.WriteSettings({{"PatchUri", set.Uri()}});
+    framework.Boot();
+
+    const auto patches = Kestrin::FindComp<Kestrin::PatchMgr>();
+    const auto finish = [&] {
+        do
+            framework.RunFrames();
+        while (!patches->IsFinish());
+    };
+    patches->RegisterSceneRequireData(SCENE, "Set", true);
+    patches->CheckAssetsVersion(SCENE, {}, "1");
+    finish();
+
+    for (auto _ : state)
+    {
+        patches->DownloadAssets(SCENE, {});
+        finish();
+    }
+    if (!patches->IsSuccess())
+        state.SkipWithError("The update failed");
+}
+
+BENCHMARK(HotUpdateByCurlAlone)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HotUpdate)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <Engine/Downloader.h>
+#include <Tezzo/Mutex.h>
+#include <Tezzo/ThreadPool/ThreadPool.h>
+#include <Vek/JsonValue.h>
+
+#include <atomic>
+#include <future>
+#include <list>
+#include <optional>
+
+namespace Engine
+{
+struct HttpResponse;
+}
+
+namespace Kestrin
+{
+
+struct AssetManifest;
+
+enum class PatchFailureReason : int
+{
+    NONE = 0,
+
+    // These end a run at once.
+    VERSION_DOWNLOAD_FAIL = 4,
+    VERSION_PARSE_FAIL = 5,
+    FILE_NOT_EXIST = 6,
+
+    // After these the other files are still fetched. The first is reported at the end, without a message.
+    LOCAL_VERSION_OPEN_FAIL = 7,
+    MD5_DIFFERENT_FAIL = 8,
+    DOWNLOAD_FAIL = 9,
+    UNZIP_FAIL = 10,
+};
+
+/// Keeps a set of hot-update assets in step with the content server, one run at a time.
+///
+/// The set's folder holds a copy of the server's manifest, "Version.json", and "LocalVersion.json", which lists the
+/// files that are in place. A file arrives under a temporary name, is verified, is renamed or unpacked, and only then
+/// is listed. So a run may be cut off anywhere, and the next one does what is left.
+///
+/// It is owned by a shared pointer and used on the GL thread. Files are handled by workers: a thread each for
+/// verifying, and the thread pool for unpacking and listing.
+class DownloadMgr : public std::enable_shared_from_this<DownloadMgr>
+{
+public:
+    /// Called at most once, before `IsFinish` turns true: on any thread, even inside the call that starts the run, and
+    /// under the downloader's lock. It must not start a run.
+    using FailureCallback = std::function<void(PatchFailureReason reason, const std::string& message)>;
+
+    DownloadMgr();
+    /// Abandons the transfers and waits for the workers.
+    virtual ~DownloadMgr();
+
+    // Each takes the place of a run under way. With `tracksProgress` the percentage is kept, and a set that is up to
+    // date is not searched for missing files.
+
+    /// Fetches the server's manifest and compares it with the local one.
+    void DownloadAssetsVersion(const std::string& baseUri, const std::string& name, bool tracksProgress,
+                               FailureCallback onFailure, const std::string& revision);
+    /// Fetches the files in which the manifest of the last check differs from the local one.
+    void DownloadAssets(const std::string& baseUri, const std::string& name, bool tracksProgress,
+                        FailureCallback onFailure);
+    void StopDownload() { Finish(); }
+
+    bool IsFinish() const { return !m_isRunning; }
+    /// 100 while no run is under way.
+    float GetPercentage() const;
+    /// Whether the last run found the set up to date.
+    bool GetLastValidatingAssetsResult() const;
+
+    static bool HasDownload(const std::string& name);
+    static std::string JoinPath(const std::string& a, const std::string& b) { return a + '/' + b; }
+
+private:
+    using Digests = std::map<std::string, std::string>; ///< By path within the set.
+
+    static constexpr const char* VERSION_FILE = "Version.json";
+    static constexpr const char* LOCAL_VERSION_FILE = "LocalVersion.json";
+
+    class ThreadOrder : public Tezzo::ThreadPool::Schedulable
+    {};
+
+    /// What a run is about. It is fixed while there are workers, so they need neither the lock nor a component.
+    struct AssetSet
+    {
+        std::string name;
+        std::string baseUri;
+        std::string folder;
+        std::string installedFolder;
+        std::string appVersion; ///< Every message begins with it.
+        bool tracksProgress = false;
+    };
+
+    /// A requested file.
+    struct File
+    {
+        std::string path; ///< Within the set.
+        std::string digest;
+        std::string url;
+        std::string temporaryPath; ///< No two requests have the same.
+    };
+
+    /// How far a run has come.
+    struct Run
+    {
+        FailureCallback onFailure;
+        PatchFailureReason failureReason = PatchFailureReason::NONE;
+        bool isUpToDate = true;
+
+        Digests pending;
+        std::map<std::string, File> inFlight; ///< By temporary path.
+        Digests unlisted;                     ///< In place, and waiting to be written to the local manifest.
+        std::size_t fileCount = 0;
+        std::size_t finishedCount = 0;
+
+        double totalSize = 0;
+        double receivedSize = 0;
+    };
+
+    // A run's life.
+    void Begin(const std::string& baseUri, const std::string& name, bool tracksProgress, FailureCallback onFailure);
+    void Finish();
+    void SetFailureReason(PatchFailureReason reason);
+    void ShowFailedMsg(PatchFailureReason reason, const std::string& message);
+    bool ShowRecordedFailure();
+    /// Records the reason and tells analytics. Some reasons end the run at once.
+    void Fail(PatchFailureReason reason, const std::string& subject, const std::string& message);
+    std::string PathOf(const std::string& file) const { return JoinPath(m_set.folder, file); }
+
+    // The workers.
+    void StartThread(std::function<void()> job);
+    void SubmitWork(const char* name, std::function<void()> job, Tezzo::ThreadPool::Barriers barriers = {});
+    void RunJob(const std::function<void()>& job);
+    void WaitForWorkers();
+
+    // The manifests.
+    void AdoptInstalledLocalVersion() const;
+    void RequestVersionFile(const std::string& revision);
+    void OnVersionFileResponse(const Engine::HttpResponse& response);
+    void OnVersionFileFailed(const std::string& reason);
+    void CheckAssetsVersion();
+    std::optional<AssetManifest> ReadServerVersion();
+    std::optional<AssetManifest> ReadLocalVersion();
+    void Compare(const AssetManifest& server, const AssetManifest& local);
+    void SaveFileNameToLocalversion(const File& file);
+    void ListUnlistedFiles();
+    void WriteLocalVersion(const std::string& subject);
+    void CheckAllFile();
+    bool IsPresent(const std::string& path) const;
+
+    // The files.
+    void RequestFile();
+    void onProgress(const Engine::DownloadTask& task, const Engine::DownloadProgress& progress);
+    void onError(const Engine::DownloadTask& task, const Engine::DownloadError& error);
+    void onFileSuccess(const Engine::DownloadTask& task);
+    void HandleFile(const File& file);
+    bool ValidateFileMd5(const File& file);
+    void PutInPlace(const File& file);
+    void Unzip(const File& file);
+    void FailDownload(const File& file, const std::string& reason);
+    void GiveUp(const File& file, PatchFailureReason reason, const std::string& message);
+    void CountFinished(std::size_t count);
+
+    AssetSet m_set;
+    std::uint64_t m_runNumber = 0;
+    std::atomic<bool> m_isRunning = false;
+
+    mutable Tezzo::Mutex m_mutex;
+    Run m_run;
+    std::list<std::future<void>> m_workers;
+
+    /// Once a run has workers, only the works that take turns on `m_listingOrder` touch it.
+    Vek::JsonValue m_localVersion;
+    ThreadOrder m_listingOrder;
+
+    Engine::Downloader m_downloader;
+};
+
+} // namespace Kestrin

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Kestrin
+{
+
+/// The files of an asset set, as one JSON object: each path with its MD5 digest, beside "version" and "totalSize".
+struct AssetManifest
+{
+    /// A member of the wrong kind, and a path that leads out of the set's folder, are errors like bad syntax.
+    static AssetManifest Parse(std::string_view text);
+
+    static bool IsArchive(const std::string& path) { return path.find(".zip") != std::string::npos; }
+
+    int errorCode = 0; ///< RapidJSON's.
+    std::size_t errorOffset = 0;
+
+    std::int32_t totalSize = 0;
+    /// In the order of the text, and without the sound formats of other platforms.
+    std::vector<std::pair<std::string, std::string>> files = {};
+};
+
+} // namespace Kestrin

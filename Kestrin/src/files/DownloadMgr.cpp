@@ -1,0 +1,197 @@
+// How a run begins and ends, and the workers that serve it.
+
+#include <Kestrin/files/DownloadMgr.h>
+
+#include <Engine/AtomicFile.h>
+#include <Kestrin/bridge/GoogleAnalyticsCross.h>
+#include <Kestrin/core/FindComp.h>
+#include <Kestrin/device/DeviceUtility.h>
+#include <Kestrin/files/FileManager.h>
+#include <Tezzo/ExceptionCatcher.h>
+#include <Tezzo/Report.h>
+
+namespace Kestrin
+{
+namespace
+{
+
+using enum PatchFailureReason;
+
+constexpr std::uint32_t POOL_THREADS = 3;
+constexpr double COMPLETE = 100;
+
+constexpr std::pair<PatchFailureReason, const char*> EVENT_NAMES[] = {
+    {VERSION_DOWNLOAD_FAIL, "VERSION_DOWNLOAD_FAIL"},
+    {VERSION_PARSE_FAIL, "VERSION_PARSE_FAIL"},
+    {FILE_NOT_EXIST, "FILE_NOT_EXIST"},
+    {LOCAL_VERSION_OPEN_FAIL, "LOCAL_VERSION_OPEN_FAIL"},
+    {MD5_DIFFERENT_FAIL, "MD5_DIFFERENT_FAIL"},
+    {DOWNLOAD_FAIL, "DOWNLOAD_FAIL"},
+    {UNZIP_FAIL, "UNZIP_FAIL"},
+};
+
+bool HasEnded(const std::future<void>& worker)
+{
+    return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+} // namespace
+
+DownloadMgr::DownloadMgr()
+    : m_downloader({.onSuccess = std::bind_front(&DownloadMgr::onFileSuccess, this),
+                    .onError = std::bind_front(&DownloadMgr::onError, this),
+                    .onProgress = std::bind_front(&DownloadMgr::onProgress, this)})
+{
+    Tezzo::ThreadPool::Startup(POOL_THREADS);
+}
+
+DownloadMgr::~DownloadMgr()
+{
+    Finish();
+    WaitForWorkers();
+    Tezzo::ThreadPool::Shutdown();
+}
+
+void DownloadMgr::DownloadAssetsVersion(const std::string& baseUri, const std::string& name, bool tracksProgress,
+                                        FailureCallback onFailure, const std::string& revision)
+{
+    Begin(baseUri, name, tracksProgress, std::move(onFailure));
+    FindComp<FileManager>()->GuaranteeDirectory(name, FileManager::FOLDER_HOT_UPDATE);
+    AdoptInstalledLocalVersion();
+    RequestVersionFile(revision);
+}
+
+void DownloadMgr::DownloadAssets(const std::string& baseUri, const std::string& name, bool tracksProgress,
+                                 FailureCallback onFailure)
+{
+    Begin(baseUri, name, tracksProgress, std::move(onFailure));
+    CheckAssetsVersion();
+    if (IsFinish())
+        return;
+
+    Engine::RemoveTemporaryFiles(m_set.folder);
+    RequestFile();
+}
+
+float DownloadMgr::GetPercentage() const
+{
+    const std::lock_guard lock(m_mutex);
+    if (IsFinish())
+        return COMPLETE;
+    return m_run.totalSize > 0 ? std::min(m_run.receivedSize * COMPLETE / m_run.totalSize, COMPLETE) : 0;
+}
+
+bool DownloadMgr::GetLastValidatingAssetsResult() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_run.isUpToDate;
+}
+
+bool DownloadMgr::HasDownload(const std::string& name)
+{
+    const auto files = FindComp<FileManager>();
+    return files && files->IsFileExist(JoinPath(name, LOCAL_VERSION_FILE), FileManager::FOLDER_HOT_UPDATE);
+}
+
+void DownloadMgr::Begin(const std::string& baseUri, const std::string& name, bool tracksProgress,
+                        FailureCallback onFailure)
+{
+    const auto files = FindComp<FileManager>();
+    TEZZO_CHECK(files != nullptr);
+
+    // Whatever the workers of a stopped run still do, they do to that run.
+    Finish();
+    WaitForWorkers();
+
+    m_set = {.name = name,
+             .baseUri = baseUri,
+             .folder = files->GetPathFromHotUpdateAssets(name),
+             .installedFolder = files->GetPathFromDefaultAssets(name),
+             .appVersion = GetDeviceVersion(),
+             .tracksProgress = tracksProgress};
+    m_run = Run();
+    m_run.onFailure = std::move(onFailure);
+    ++m_runNumber;
+    m_isRunning = true;
+}
+
+void DownloadMgr::Finish()
+{
+    const std::lock_guard lock(m_mutex);
+    m_run.onFailure = nullptr;
+    m_run.pending.clear();
+    m_run.inFlight.clear();
+    m_isRunning = false;
+}
+
+void DownloadMgr::SetFailureReason(PatchFailureReason reason)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_run.failureReason == NONE)
+        m_run.failureReason = reason;
+}
+
+void DownloadMgr::ShowFailedMsg(PatchFailureReason reason, const std::string& message)
+{
+    const std::lock_guard lock(m_mutex);
+    if (const FailureCallback callback = m_run.onFailure)
+        Tezzo::RunGuarded(callback, reason, message);
+    Finish();
+}
+
+/// False when there is none.
+bool DownloadMgr::ShowRecordedFailure()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_run.failureReason != NONE)
+        ShowFailedMsg(m_run.failureReason, {});
+    return m_run.failureReason != NONE;
+}
+
+void DownloadMgr::Fail(PatchFailureReason reason, const std::string& subject, const std::string& message)
+{
+    SetFailureReason(reason);
+    for (const auto& [named, event] : EVENT_NAMES)
+        if (named == reason)
+            GoogleAnalyticsCross::SendEventTracker(event, subject, message, 0);
+
+    if (reason <= FILE_NOT_EXIST)
+        ShowFailedMsg(reason, message);
+}
+
+void DownloadMgr::StartThread(std::function<void()> job)
+{
+    const std::lock_guard lock(m_mutex);
+    m_workers.remove_if(HasEnded);
+    m_workers.push_back(std::async(std::launch::async, &DownloadMgr::RunJob, this, std::move(job)));
+}
+
+void DownloadMgr::SubmitWork(const char* name, std::function<void()> job, Tezzo::ThreadPool::Barriers barriers)
+{
+    const auto task = std::make_shared<std::packaged_task<void()>>([this, job = std::move(job)] { RunJob(job); });
+
+    const std::lock_guard lock(m_mutex);
+    m_workers.push_back(task->get_future());
+    Tezzo::ThreadPool::SubmitWork(
+        name, "operator()", [task] { (*task)(); }, std::move(barriers));
+}
+
+/// A job that throws would leave its file uncounted, and the run without an end.
+void DownloadMgr::RunJob(const std::function<void()>& job)
+{
+    if (const Tezzo::ExceptionCatcher<void> outcome(job); outcome.IsCaught())
+        ShowFailedMsg(DOWNLOAD_FAIL, outcome.GetErrorMessage());
+}
+
+/// Not under the lock, which the workers need. They may start others meanwhile.
+void DownloadMgr::WaitForWorkers()
+{
+    const auto takeWorkers = [this] {
+        const std::lock_guard lock(m_mutex);
+        return std::exchange(m_workers, {});
+    };
+    for (auto workers = takeWorkers(); !workers.empty(); workers = takeWorkers())
+        std::ranges::for_each(workers, &std::future<void>::wait);
+}
+
+} // namespace Kestrin

@@ -1,0 +1,154 @@
+// The way of one file: requested, verified, and put in place or unpacked.
+
+#include <Kestrin/files/DownloadMgr.h>
+
+#include "AssetManifest.h"
+
+#include <Engine/AtomicFile.h>
+#include <Engine/FileSystem.h>
+#include <Engine/ZipReader.h>
+#include <Kestrin/bridge/GoogleAnalyticsCross.h>
+#include <Kestrin/core/MD5Checksum.h>
+#include <Tezzo/Sprintf.h>
+
+namespace Kestrin
+{
+namespace
+{
+
+using enum PatchFailureReason;
+using Engine::FileSystem;
+using Tezzo::Sprintf;
+
+constexpr std::size_t MAX_IN_FLIGHT = 3;
+
+/// A folder that cannot be made shows as a failed download.
+void CreateFolder(const std::string& filePath)
+{
+    FileSystem::Instance().CreateDirectory(filePath.substr(0, filePath.rfind('/')));
+}
+
+} // namespace
+
+void DownloadMgr::RequestFile()
+{
+    const std::lock_guard lock(m_mutex);
+    while (m_run.inFlight.size() < MAX_IN_FLIGHT && !m_run.pending.empty())
+    {
+        const auto next = m_run.pending.extract(m_run.pending.begin());
+        const File file{.path = next.key(),
+                        .digest = next.mapped(),
+                        .url = Sprintf("%s/%s?md5=%s", m_set.baseUri, next.key(), next.mapped()),
+                        .temporaryPath = Engine::MakeTemporaryPath(PathOf(next.key()))};
+
+        CreateFolder(file.temporaryPath);
+        m_run.inFlight.emplace(file.temporaryPath, file);
+        m_downloader.Start({file.url, file.temporaryPath, file.path});
+    }
+}
+
+// The transfers of a stopped run go on, and their news finds them no longer in flight.
+
+void DownloadMgr::onProgress(const Engine::DownloadTask& task, const Engine::DownloadProgress& progress)
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_set.tracksProgress || !m_run.inFlight.contains(task.path))
+        return;
+
+    m_run.receivedSize += static_cast<double>(progress.newBytes);
+    if (m_run.totalSize == 0)
+        m_run.totalSize = static_cast<double>(progress.expectedBytes);
+}
+
+void DownloadMgr::onError(const Engine::DownloadTask& task, const Engine::DownloadError& error)
+{
+    const std::lock_guard lock(m_mutex);
+    if (const auto entry = m_run.inFlight.extract(task.path))
+        FailDownload(entry.mapped(), error.text);
+    RequestFile();
+}
+
+void DownloadMgr::onFileSuccess(const Engine::DownloadTask& task)
+{
+    const std::lock_guard lock(m_mutex);
+    if (const auto found = m_run.inFlight.find(task.path); found != m_run.inFlight.end())
+        return RunJob([&] { StartThread([this, file = found->second] { HandleFile(file); }); });
+
+    FileSystem::Instance().RemoveFile(task.path);
+    GoogleAnalyticsCross::SendEventTracker(
+        "FILE_DIFFERENT", task.identifier,
+        Sprintf("%s Version fileName different.\nFile: %s,\nFrom URL: %s", m_set.appVersion, task.identifier, task.url),
+        0);
+}
+
+void DownloadMgr::HandleFile(const File& file)
+{
+    if (ValidateFileMd5(file))
+    {
+        if (AssetManifest::IsArchive(file.path))
+            SubmitWork("DownloadMgr::Unzip", [this, file] { Unzip(file); });
+        else
+            PutInPlace(file);
+    }
+
+    const std::lock_guard lock(m_mutex);
+    m_run.inFlight.erase(file.temporaryPath);
+    RequestFile();
+}
+
+bool DownloadMgr::ValidateFileMd5(const File& file)
+{
+    // A file that cannot be read has the empty digest, which a manifest might give too.
+    if (!file.digest.empty() && CMD5Checksum::GetMD5(file.temporaryPath) == file.digest)
+        return true;
+
+    GiveUp(file, MD5_DIFFERENT_FAIL,
+           Sprintf("%s Version MD5 different.\nFile: %s,\nFrom URL: %s", m_set.appVersion, file.path, file.url));
+    return false;
+}
+
+void DownloadMgr::PutInPlace(const File& file)
+{
+    if (FileSystem::Instance().RenameFile(file.temporaryPath, PathOf(file.path)))
+        SaveFileNameToLocalversion(file);
+    else
+        FailDownload(file, "The file cannot be put in place");
+}
+
+void DownloadMgr::Unzip(const File& file)
+{
+    // Nobody should have to wait for the archives that a stopped run left in the queue.
+    const bool isWanted = !IsFinish();
+    if (isWanted && !Engine::Unzip(file.temporaryPath, m_set.folder))
+        return GiveUp(file, UNZIP_FAIL,
+                      Sprintf("%s Version Unzip File Fail.\nFile:[%s]-(orfs)", m_set.appVersion, PathOf(file.path)));
+
+    FileSystem::Instance().RemoveFile(file.temporaryPath);
+    if (isWanted)
+        SaveFileNameToLocalversion(file);
+}
+
+void DownloadMgr::FailDownload(const File& file, const std::string& reason)
+{
+    GiveUp(file, DOWNLOAD_FAIL,
+           Sprintf("%s Version Download Fail.\nFile: %s,\nFrom: %s\nReason: %s", m_set.appVersion, file.path,
+                   Sprintf("%s %s?version=", file.url, file.path), reason));
+}
+
+void DownloadMgr::GiveUp(const File& file, PatchFailureReason reason, const std::string& message)
+{
+    FileSystem::Instance().RemoveFile(file.temporaryPath);
+    Fail(reason, file.path, message);
+    CountFinished(1);
+}
+
+/// A file is finished when it has been listed or given up.
+void DownloadMgr::CountFinished(std::size_t count)
+{
+    const std::lock_guard lock(m_mutex);
+    m_run.finishedCount += count;
+    if (m_run.finishedCount == m_run.fileCount && !IsFinish())
+        CheckAllFile();
+}
+
+} // namespace Kestrin

@@ -1,0 +1,189 @@
+// Fetching the server's manifest, comparing it with the local one, and keeping that up to date.
+
+#include <Kestrin/files/DownloadMgr.h>
+
+#include "AssetManifest.h"
+
+#include <Engine/FileSystem.h>
+#include <Kestrin/core/FindComp.h>
+#include <Kestrin/files/ResourceManager.h>
+#include <Tezzo/Sprintf.h>
+#include <Tezzo/ThreadPool/Barriers.h>
+
+namespace Kestrin
+{
+
+using enum PatchFailureReason;
+using Engine::FileSystem;
+using Tezzo::Sprintf;
+
+/// A set that ships with the app says what it holds, so that only the differences are fetched.
+void DownloadMgr::AdoptInstalledLocalVersion() const
+{
+    const auto& files = FileSystem::Instance();
+    if (!files.IsFile(PathOf(LOCAL_VERSION_FILE)))
+        if (const auto installed = files.ReadFile(JoinPath(m_set.installedFolder, LOCAL_VERSION_FILE)))
+            files.WriteFile(PathOf(LOCAL_VERSION_FILE), *installed);
+}
+
+void DownloadMgr::RequestVersionFile(const std::string& revision)
+{
+    const auto duringThisRun = [this](auto handler) {
+        return [weakSelf = weak_from_this(), run = m_runNumber, handler](const auto&... args) {
+            if (const auto self = weakSelf.lock(); self && self->m_runNumber == run && !self->IsFinish())
+                std::invoke(handler, *self, args...);
+        };
+    };
+    const auto onDropped = [](DownloadMgr& self) { self.OnVersionFileFailed("The request was dropped"); };
+
+    const auto resources = FindComp<ResourceManager>();
+    if (!resources)
+        return onDropped(*this);
+    resources->LoadHttpRequest({.url = Sprintf("%s/%s?revision=%d", m_set.baseUri, VERSION_FILE, revision),
+                                .onResponse = duringThisRun(&DownloadMgr::OnVersionFileResponse),
+                                .onDropped = duringThisRun(onDropped)});
+}
+
+void DownloadMgr::OnVersionFileResponse(const Engine::HttpResponse& response)
+{
+    if (!response.IsAccepted())
+        return OnVersionFileFailed(response.succeeded ? Sprintf("HTTP status %d", response.status)
+                                                      : response.errorText);
+    if (!FileSystem::Instance().WriteText(PathOf(VERSION_FILE), response.body))
+        return OnVersionFileFailed("The file cannot be written");
+
+    CheckAssetsVersion();
+    if (!ShowRecordedFailure())
+        Finish();
+}
+
+void DownloadMgr::OnVersionFileFailed(const std::string& reason)
+{
+    Fail(VERSION_DOWNLOAD_FAIL, m_set.folder,
+         Sprintf("%s Version Download Fail.\nFile: %s/Version.json ,\nReason: %s ,\nFrom: %s/Version.json",
+                 m_set.appVersion, m_set.folder, reason, m_set.baseUri));
+}
+
+/// Ends the run, unless there are files to fetch.
+void DownloadMgr::CheckAssetsVersion()
+{
+    const std::lock_guard lock(m_mutex);
+    const auto server = ReadServerVersion();
+    const auto local = server ? ReadLocalVersion() : std::nullopt;
+    if (!local)
+        return;
+
+    Compare(*server, *local);
+    // A file that is about to change is struck off first.
+    if (!m_run.isUpToDate || !FileSystem::Instance().IsFile(PathOf(LOCAL_VERSION_FILE)))
+        WriteLocalVersion(PathOf(LOCAL_VERSION_FILE));
+
+    if (m_run.isUpToDate && !ShowRecordedFailure())
+        m_set.tracksProgress ? Finish() : CheckAllFile();
+}
+
+std::optional<AssetManifest> DownloadMgr::ReadServerVersion()
+{
+    const std::string path = PathOf(VERSION_FILE);
+    auto manifest = AssetManifest::Parse(FileSystem::Instance().ReadText(path));
+    if (manifest.errorCode == 0)
+        return manifest;
+
+    Fail(VERSION_PARSE_FAIL, path,
+         Sprintf("%s Version Parse Fail.\nFile: %s ,\nReason: %s-%d ,\nFrom:%s/Version.json", m_set.appVersion, path,
+                 manifest.errorCode, manifest.errorOffset, m_set.baseUri));
+    return std::nullopt;
+}
+
+std::optional<AssetManifest> DownloadMgr::ReadLocalVersion()
+{
+    const std::string path = PathOf(LOCAL_VERSION_FILE);
+    const std::string text = FileSystem::Instance().IsFile(path) ? FileSystem::Instance().ReadText(path) : "{}";
+    auto manifest = AssetManifest::Parse(text);
+    if (manifest.errorCode == 0)
+        return manifest;
+
+    Fail(VERSION_PARSE_FAIL, text,
+         Sprintf("%s Version Fail.\nFile: %s ,\nReason: %s-%d", m_set.appVersion, path, manifest.errorCode,
+                 manifest.errorOffset));
+    return std::nullopt;
+}
+
+void DownloadMgr::Compare(const AssetManifest& server, const AssetManifest& local)
+{
+    const Digests listed(local.files.begin(), local.files.end());
+    m_localVersion = Vek::JsonValue::EmptyObject();
+    for (const auto& [path, digest] : server.files)
+    {
+        if (const auto found = listed.find(path); found != listed.end() && found->second == digest)
+            m_localVersion.SetString(path, digest);
+        else
+            m_run.pending.emplace(path, digest);
+    }
+
+    m_run.isUpToDate = m_run.pending.empty();
+    m_run.fileCount = m_run.pending.size();
+    m_run.totalSize = server.totalSize;
+}
+
+/// The manifest is written whole, so the files that arrive during one write share the next.
+void DownloadMgr::SaveFileNameToLocalversion(const File& file)
+{
+    const std::lock_guard lock(m_mutex);
+    m_run.unlisted.emplace(file.path, file.digest);
+    if (m_run.unlisted.size() == 1)
+        SubmitWork("DownloadMgr::ListUnlistedFiles", [this] { ListUnlistedFiles(); },
+                   {std::make_shared<Tezzo::ThreadPool::OrderBarrier>(m_listingOrder)});
+}
+
+void DownloadMgr::ListUnlistedFiles()
+{
+    std::unique_lock lock(m_mutex);
+    const Digests files = std::exchange(m_run.unlisted, {});
+    lock.unlock();
+
+    for (const auto& [path, digest] : files)
+        m_localVersion.SetString(path, digest);
+    WriteLocalVersion(files.begin()->first);
+    CountFinished(files.size());
+}
+
+void DownloadMgr::WriteLocalVersion(const std::string& subject)
+{
+    const std::string path = PathOf(LOCAL_VERSION_FILE);
+    if (!FileSystem::Instance().WriteText(path, m_localVersion.ToString()))
+        Fail(LOCAL_VERSION_OPEN_FAIL, subject,
+             Sprintf("%s Version Open File Fail.\nFile:[%s]-(orfs)", m_set.appVersion, path));
+}
+
+/// Ends the run: well, if nothing has failed and every file of the server's manifest is there. Under the lock.
+void DownloadMgr::CheckAllFile()
+{
+    if (ShowRecordedFailure())
+        return;
+
+    const auto failOutOfDate = [this](auto&&... failure) {
+        m_run.isUpToDate = false;
+        Fail(failure...);
+    };
+    const std::string manifestPath = PathOf(VERSION_FILE);
+    const auto manifest = AssetManifest::Parse(FileSystem::Instance().ReadText(manifestPath));
+    if (manifest.errorCode != 0)
+        return failOutOfDate(VERSION_PARSE_FAIL, manifestPath,
+                             Sprintf("%s Version Parse Fail.\nFile:[%s],\nReason:[%s-%d]-(caf)", m_set.appVersion,
+                                     manifestPath, manifest.errorCode, manifest.errorOffset));
+
+    for (const auto& [path, digest] : manifest.files)
+        if (!AssetManifest::IsArchive(path) && !IsPresent(path))
+            return failOutOfDate(FILE_NOT_EXIST, JoinPath(m_set.name, path),
+                                 Sprintf("%s Version Open File Fail.\nFile: %s", m_set.appVersion, PathOf(path)));
+    Finish();
+}
+
+bool DownloadMgr::IsPresent(const std::string& path) const
+{
+    const auto& files = FileSystem::Instance();
+    return files.IsFile(PathOf(path)) || files.IsFile(JoinPath(m_set.installedFolder, path));
+}
+
+} // namespace Kestrin

@@ -1,0 +1,180 @@
+#include <Kestrin/files/PatchMgr.h>
+
+#include <BuildSettings.h>
+#include <Kestrin/core/Environment.h>
+#include <Kestrin/core/FindComp.h>
+#include <Tezzo/Sprintf.h>
+
+namespace Kestrin
+{
+namespace
+{
+
+constexpr int MAX_RETRIES = 3;
+constexpr float COMPLETE = 100;
+
+std::string GetAssetsUri(const std::string& name)
+{
+    const auto environment = FindComp<Environment>();
+    const std::string base = ReadSetting(SettingXML::TAG_PATCH_URI);
+    return Tezzo::Sprintf("%s/%d/%s", base.empty() ? BuildSettings::DEFAULT_PATCH_URI : base,
+                          environment ? environment->GetAppPatchTimeStamp() : 0, name);
+}
+
+} // namespace
+
+bool PatchMgr::IsReadyToStart()
+{
+    using enum CompId;
+    return AreStartedUp({ENVIRONMENT, DEVICE_UTILITY, RESOURCE_MANAGER, FILE_MANAGER, SQLITE});
+}
+
+void PatchMgr::RegisterSceneRequireData(int scene, const std::string& name, bool tracksProgress)
+{
+    auto& sets = m_sceneSets[scene];
+    if (std::ranges::find(sets, name, &RequireData::name) == sets.end())
+        sets.push_back({name, tracksProgress});
+}
+
+bool PatchMgr::CheckAssetsVersion(int scene, Callbacks callbacks, const std::string& revision)
+{
+    if (IsIdle())
+        m_revision = revision;
+    return Start(OPERATION_CHECK_ASSETS_VERSION, scene, std::move(callbacks));
+}
+
+bool PatchMgr::DownloadAssets(int scene, Callbacks callbacks)
+{
+    return Start(OPERATION_DOWNLOAD_ASSETS, scene, std::move(callbacks));
+}
+
+void PatchMgr::StopCheckSceneData()
+{
+    if (m_operation != OPERATION_CHECK_ASSETS_VERSION)
+        return;
+
+    m_downloader->StopDownload();
+    SetOperation(OPERATION_NONE);
+    m_scene = NO_SCENE;
+    ClearCallback();
+}
+
+float PatchMgr::GetPercentage() const
+{
+    const auto* sets = FindSets();
+    if (IsIdle() || !sets)
+        return IsSuccess() ? COMPLETE : 0;
+
+    const float current = m_downloader->GetPercentage();
+    const std::lock_guard lock(m_mutex);
+    const std::size_t earlier = std::clamp<std::size_t>(m_attempts.handedOver, 1, sets->size()) - 1;
+    return (COMPLETE * static_cast<float>(earlier) + current) / static_cast<float>(sets->size());
+}
+
+PatchFailureReason PatchMgr::GetFailReason() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_attempts.failureReason;
+}
+
+void PatchMgr::Process(float /*seconds*/)
+{
+    if (m_status.Tick() == STATUS_RUNNING)
+    {
+        if (m_downloader->IsFinish())
+            Advance();
+        if (const auto onProgress = m_callbacks.onProgress)
+            onProgress(m_scene, static_cast<int>(GetPercentage()));
+    }
+    else if (IsFinish() && m_status.IsJustEntered())
+        ReportResult();
+}
+
+bool PatchMgr::Start(PATCH_OPERATION operation, int scene, Callbacks callbacks)
+{
+    if (!IsIdle())
+        return false;
+
+    m_scene = scene;
+    m_callbacks = std::move(callbacks);
+    m_isAllUpToDate = true;
+    SetOperation(operation);
+    return true;
+}
+
+void PatchMgr::SetOperation(PATCH_OPERATION operation)
+{
+    const std::lock_guard lock(m_mutex);
+    m_operation = operation;
+    m_attempts = {};
+    if (operation != OPERATION_NONE)
+        m_status = STATUS_RUNNING;
+}
+
+/// Those of the current scene: null, or at least one.
+const std::vector<RequireData>* PatchMgr::FindSets() const
+{
+    const auto found = m_sceneSets.find(m_scene);
+    return found != m_sceneSets.end() ? &found->second : nullptr;
+}
+
+void PatchMgr::Advance()
+{
+    if (const RequireData* next = TakeNextSet(m_downloader->GetLastValidatingAssetsResult()))
+        ProcessNextData(*next);
+}
+
+/// Null when the run is over.
+const RequireData* PatchMgr::TakeNextSet(bool wasUpToDate)
+{
+    const std::lock_guard lock(m_mutex);
+    // A worker's last failure may have come since this frame's tick.
+    if (m_attempts.failureReason != PatchFailureReason::NONE)
+        return nullptr;
+
+    const auto* sets = FindSets();
+    if (sets && m_attempts.handedOver > 0)
+        m_isAllUpToDate = m_isAllUpToDate && wasUpToDate;
+    if (sets && m_attempts.handedOver < sets->size())
+        return &(*sets)[m_attempts.handedOver++];
+
+    m_status = STATUS_SUCCEEDED;
+    return nullptr;
+}
+
+void PatchMgr::ProcessNextData(const RequireData& set)
+{
+    const auto onFailure = std::bind_front(&PatchMgr::OnDownloadFailed, this);
+    if (m_operation == OPERATION_CHECK_ASSETS_VERSION)
+        m_downloader->DownloadAssetsVersion(GetAssetsUri(set.name), set.name, set.tracksProgress, onFailure,
+                                            m_revision);
+    else if (m_operation == OPERATION_DOWNLOAD_ASSETS)
+        m_downloader->DownloadAssets(GetAssetsUri(set.name), set.name, set.tracksProgress, onFailure);
+}
+
+/// Any thread.
+void PatchMgr::OnDownloadFailed(PatchFailureReason reason, const std::string& /*message*/)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_attempts.retries < MAX_RETRIES)
+    {
+        ++m_attempts.retries;
+        --m_attempts.handedOver;
+        return;
+    }
+    m_attempts.failureReason = reason;
+    m_status = STATUS_FAILED;
+}
+
+void PatchMgr::ReportResult()
+{
+    const bool isUpToDate = IsSuccess() && m_operation == OPERATION_CHECK_ASSETS_VERSION && m_isAllUpToDate;
+
+    // Before the call, which may start the next run.
+    const int scene = std::exchange(m_scene, NO_SCENE);
+    m_revision.clear();
+    if (const auto onResult = m_callbacks.onResult)
+        onResult(scene, IsSuccess(), isUpToDate);
+}
+
+} // namespace Kestrin

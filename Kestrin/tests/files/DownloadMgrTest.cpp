@@ -1,0 +1,241 @@
+#include "HotUpdate.h"
+
+#include <Kestrin/Testing/TestJava.h>
+#include <Kestrin/files/DownloadMgr.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+namespace Kestrin::Testing
+{
+namespace
+{
+
+using DownloadMgrTest = HotUpdate;
+using namespace testing;
+
+/// Makes writes beyond a size fail while it lives, as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t size)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        const rlimit limit{size, m_before.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_before); }
+
+private:
+    rlimit m_before;
+};
+
+bool AwaitEvent(const TestJava& java, const std::string& event)
+{
+    return TestFramework::RunUntil([&] { return Value(java.TakeCalls(), Contains(HasSubstr(event))); });
+}
+
+TEST_F(DownloadMgrTest, ThreeFilesAreInFlightAtMostAndProgressFollowsTheirBytes)
+{
+    const Files files = TestContent::MakeFiles(5, 100);
+    content.Publish("Set", files);
+    ASSERT_EQ(Check(), OUT_OF_DATE);
+
+    Gate gate(content, "Set/");
+    StartDownload();
+    for (int answered = 0; answered <= 2; ++answered)
+    {
+        gate.Open(answered);
+        ASSERT_TRUE(RunUntil([&] { return gate.GetArrived() >= 3 + answered; }));
+        RunFrames(20);
+        EXPECT_EQ(gate.GetArrived(), 3 + answered);
+        EXPECT_EQ(CountRequests("Set/1004"), answered == 2 ? 1U : 0U);
+        EXPECT_EQ(Eval<int>("percents[#percents]"), 20 * answered);
+    }
+    gate.Open();
+    EXPECT_EQ(AwaitResult(), DOWNLOADED);
+    EXPECT_EQ(LiveFiles(), files);
+}
+
+TEST_F(DownloadMgrTest, ProgressStaysInRangeWithoutATrueTotal)
+{
+    content.Publish("Set", {{"a", "a"}, {"b", "hello"}});
+    for (const std::string total : {"", R"("totalSize": -1,)", R"("totalSize": 1,)"})
+    {
+        WriteUpdate("Set/LocalVersion.json", "{}");
+        content.Write("Set/Version.json", '{' + total + R"("a": "0cc175b9c0f1b6a831c399e269772661",
+                                                           "b": "5d41402abc4b2a76b9719d911017c592"})");
+        EXPECT_EQ(Update(), DOWNLOADED);
+        EXPECT_THAT(Eval<std::vector<int>>("percents"), Each(AllOf(Ge(0), Le(100)))) << total;
+    }
+}
+
+TEST_F(DownloadMgrTest, OnlyWhatDiffersFromTheInstalledSetIsFetched)
+{
+    WriteAsset("Set/same", "a");
+    WriteAsset("Set/LocalVersion.json", R"({"same": "0cc175b9c0f1b6a831c399e269772661", "gone": "0",
+                                            "case": "0CC175B9C0F1B6A831C399E269772661"})");
+    content.Publish("Set", {{"same", "a"}, {"case", "a"}});
+
+    EXPECT_FALSE(DownloadMgr::HasDownload("Set"));
+    EXPECT_EQ(Check(), OUT_OF_DATE);
+    EXPECT_TRUE(DownloadMgr::HasDownload("Set"));
+    EXPECT_EQ(LocalVersion(), "{\"same\":\"0cc175b9c0f1b6a831c399e269772661\"}\n");
+    EXPECT_EQ(Download(), DOWNLOADED);
+    EXPECT_EQ(LiveFiles(), (Files{{"case", "a"}}));
+}
+
+TEST_F(DownloadMgrTest, ListedFileThatIsMissingIsFoundUnlessTheSetTracksProgress)
+{
+    content.Publish("Set", {{"a", "file"}});
+    ASSERT_EQ(Update(), DOWNLOADED);
+    std::filesystem::remove(writable.Path(SET + "a"));
+    EXPECT_EQ(Check(), UP_TO_DATE);
+
+    RunScript("patches:UnregisterAllSceneRequireDatas() patches:RegisterSceneRequireData(7, 'Set', false)");
+    EXPECT_EQ(Check(), FailedWith(6));
+}
+
+TEST_F(DownloadMgrTest, BadManifestsAreParseFailures)
+{
+    EXPECT_EQ(Download(), FailedWith(5));
+
+    const std::string MANIFESTS[] = {
+        "",
+        "{",
+        "[]",
+        std::string(1'000'000, '['),
+        R"({"a": 1})",
+        R"({"version": 1})",
+        R"({"totalSize": "1"})",
+        R"({"totalSize": 2147483648})",
+        R"({"/a": "0"})",
+        R"({"a/../../b": "0"})",
+        R"({"..": "0"})",
+        R"({"a\u0000b": "0"})",
+    };
+    for (const std::string& manifest : MANIFESTS)
+    {
+        content.Write("Set/Version.json", manifest);
+        EXPECT_EQ(Check(), FailedWith(5)) << manifest.substr(0, 40);
+        EXPECT_EQ(Download(), FailedWith(5)) << manifest.substr(0, 40);
+    }
+    EXPECT_EQ(LiveFiles(), Files());
+
+    content.Publish("Set", {});
+    WriteUpdate("Set/LocalVersion.json", R"({"a": null})");
+    EXPECT_EQ(Check(), FailedWith(5));
+}
+
+TEST_F(DownloadMgrTest, SpoiltFileLeavesTheOldOneAndTheNextRunFetchesItAlone)
+{
+    using enum Sandbox::WebFault;
+    const std::pair<Sandbox::WebResponse, int> CASES[] = {
+        {{.body = "tampered"}, 8},
+        {{.status = 404}, 9},
+        {{.fault = DROP}, 9},
+        {{.body = "half of it", .fault = CUT}, 9},
+    };
+    for (const auto& [answer, code] : CASES)
+    {
+        WriteUpdate("Set/LocalVersion.json", "{}");
+        WriteUpdate("Set/a", "old");
+        content.Publish("Set", {{"a", "new"}, {"b", "other"}});
+        content.server.ClearRequests();
+        content.server.Route(TestContent::RouteOf("Set/a"), answer);
+        EXPECT_EQ(Update(), FailedWith(code));
+        EXPECT_EQ(LiveFiles(), (Files{{"a", "old"}, {"b", "other"}}));
+
+        content.server.Route(TestContent::RouteOf("Set/a"), {.body = "new"});
+        EXPECT_EQ(Update(), DOWNLOADED);
+        EXPECT_EQ(LiveFiles(), (Files{{"a", "new"}, {"b", "other"}}));
+        EXPECT_EQ(CountRequests("Set/b"), 1U);
+    }
+}
+
+TEST_F(DownloadMgrTest, BadArchivesUnpackNothing)
+{
+    for (const std::string& archive : {Zip({{"fine", "1"}, {"z/../../outside", "2"}}), std::string("no archive")})
+    {
+        content.Publish("Set", {{"a.zip", archive}});
+        EXPECT_EQ(Update(), FailedWith(10));
+        EXPECT_EQ(LiveFiles(), Files());
+        EXPECT_EQ(LocalVersion(), "{}\n");
+    }
+}
+
+TEST_F(DownloadMgrTest, FailedWritesLeaveTheLocalManifestReadable)
+{
+    // The first is too large itself, and the manifest of the others is.
+    const std::pair<Files, int> CASES[] = {{TestContent::MakeFiles(1, 1000), 9}, {TestContent::MakeFiles(20, 10), 7}};
+    for (const auto& [files, code] : CASES)
+    {
+        content.Publish("Set", files);
+        ASSERT_EQ(Check(), OUT_OF_DATE);
+        const std::string result = (FileSizeLimit(200), Download());
+        EXPECT_EQ(result, FailedWith(code));
+        EXPECT_THAT(LiveFiles(), IsSubsetOf(files));
+
+        EXPECT_EQ(Update(), DOWNLOADED);
+        EXPECT_EQ(LiveFiles(), files);
+    }
+
+    content.Publish("Set", {});
+    const std::string result = (FileSizeLimit(1), Check());
+    EXPECT_EQ(result, FailedWith(4));
+}
+
+TEST_F(DownloadMgrTest, LateFilesOfAStoppedRunDoNotTouchTheNext)
+{
+    const TestJava java;
+    content.Publish("Set", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}});
+    ASSERT_EQ(Check(), OUT_OF_DATE);
+
+    const auto downloader = std::make_shared<DownloadMgr>();
+    const auto startAndAwait = [&](const Gate& gate, int arrivals) {
+        downloader->DownloadAssets(content.Uri() + "/0/Set", "Set", true, [](auto, auto) { ADD_FAILURE(); });
+        return RunUntil([&] { return gate.GetArrived() == arrivals; });
+    };
+    Gate gate(content, "Set/");
+    content.Write("Set/a", "spoilt");
+    ASSERT_TRUE(startAndAwait(gate, 3));
+    downloader->StopDownload();
+    EXPECT_TRUE(downloader->IsFinish());
+
+    gate.Open(2);
+    ASSERT_TRUE(AwaitEvent(java, "(FILE_DIFFERENT, "));
+
+    content.Write("Set/a", "1");
+    ASSERT_TRUE(startAndAwait(gate, 6));
+    gate.Open();
+    ASSERT_TRUE(RunUntil([&] { return downloader->IsFinish(); }));
+    EXPECT_TRUE(RunUntil([&] { return LiveFiles() == Files{{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}; }));
+    EXPECT_EQ(Check(), UP_TO_DATE);
+}
+
+TEST_F(DownloadMgrTest, EveryFailureGoesToAnalyticsAndTheFirstIsReported)
+{
+    const TestJava java;
+    java.Set("getVersion", "2.5");
+    content.Write("Set/Version.json", R"({"a": "0cc175b9c0f1b6a831c399e269772661", "b": "missing"})");
+    content.Write("Set/a", "spoilt");
+    Gate gate(content, "Set/b");
+    ASSERT_EQ(Check(), OUT_OF_DATE);
+
+    Lines failures;
+    const auto downloader = std::make_shared<DownloadMgr>();
+    downloader->DownloadAssets(content.Uri() + "/0/Set", "Set", true, [&](auto reason, const std::string& message) {
+        failures.push_back(std::to_string(static_cast<int>(reason)) + message);
+    });
+    EXPECT_TRUE(AwaitEvent(java, "(MD5_DIFFERENT_FAIL, a, 2.5 Version MD5 different.\nFile: a,\nFrom URL: http"));
+    gate.Open();
+    EXPECT_TRUE(AwaitEvent(java, "(DOWNLOAD_FAIL, b, 2.5 Version Download Fail.\nFile: b,\nFrom: http"));
+    ASSERT_TRUE(RunUntil([&] { return downloader->IsFinish(); }));
+    EXPECT_EQ(failures, Lines{"8"});
+}
+
+} // namespace
+} // namespace Kestrin::Testing
