@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: ./test.sh [release|asan|tsan] [CTEST OPTION...]
+# Usage: ./test.sh [release|asan|tsan|arm64] [CTEST OPTION...]
 # Installs what is missing, builds, and runs the tests.
 set -euo pipefail
 cd "$(dirname "$0")"

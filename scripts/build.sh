@@ -7,6 +7,6 @@ cd "$(dirname "$0")/.."
 preset=$1
 shift
 
-scripts/install.sh
+scripts/install.sh "$preset"
 cmake --preset "$preset" --log-level=WARNING -DKESTRIN_WERROR="${CI:-OFF}" >/dev/null
 cmake --build "build/$preset" --parallel "${JOBS:-$(nproc)}" --target "${@:-all}"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs whichever packages of the list are missing.
+# Usage: scripts/install.sh [PRESET]
+# Installs whichever packages are missing: those that everything needs, and those that the list marks for the preset.
 set -euo pipefail
 
+list=$(dirname "$0")/packages.txt
 missing=()
-for package in $(grep -v '^#' "$(dirname "$0")/packages.txt"); do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
+for package in $(awk -v mark="[${1:-}]" '/^[a-z]/ && (NF == 1 || $2 == mark) { print $1 }' "$list"); do
+    dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep 'ok installed' >/dev/null || missing+=("$package")
 done
 ((${#missing[@]})) || exit 0
 
@@ -12,5 +14,6 @@ as_root=()
 ((EUID == 0)) || as_root=(sudo)
 
 echo "Installing ${missing[*]}"
+[[ ${missing[*]} != *:arm64* ]] || "${as_root[@]}" dpkg --add-architecture arm64
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
