@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Usage: Fuzz/run.sh NAME [SECONDS]
+# Fuzzes one target, such as Dispatch, from its corpus. An input that finds a fault is left in build/fuzz/NAME: once the
+# fault is mended, add it to Fuzz/corpus/NAME.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/sanitizers.sh
+
+name=$1
+work=build/fuzz/$name
+
+scripts/build.sh fuzz "fuzz-$name"
+mkdir -p "$work/corpus" "$work/tmp"
+TMPDIR=$PWD/$work/tmp with_fixed_addresses "build/fuzz/bin/fuzz-$name" -max_total_time="${2:-300}" -timeout=40 \
+    -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "Fuzz/corpus/$name"
