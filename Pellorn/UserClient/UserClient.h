@@ -30,7 +30,7 @@ class UserClient final : public IUserClient,
                          public Tezzo::ThreadPool::Schedulable,
                          public Tezzo::Executable,
                          public std::enable_shared_from_this<UserClient>,
-                         private IBaseTransceiverOwner
+                         public IBaseTransceiverOwner
 {
 public:
     enum State : std::uint32_t

@@ -130,7 +130,7 @@ void UserClient::DoLoginConnected()
         OnTransferRejected();
     else if (m_login->GetTransferState() == LoginTransceiver::TRANSFER_PERMITTED)
     {
-        m_base = std::make_unique<BaseTransceiver>(static_cast<IBaseTransceiverOwner&>(*this));
+        m_base = std::make_unique<BaseTransceiver>(*this);
         m_base->Connect(m_login->GetBaseParameters());
         GoTo(S_BASE_CONNECTING);
     }
