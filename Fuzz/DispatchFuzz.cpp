@@ -29,7 +29,9 @@ using Sandbox::Frame;
 /// Puts a command into the envelopes that take it to one of its readers.
 Frame Route(std::uint8_t route, const Frame& command)
 {
-    const auto toModel = [&](PassCommandKind kind) { return Channel::GamePass(0).Wrap({kind, Sandbox::Writer().Command(command)}); };
+    const auto toModel = [&](PassCommandKind kind) {
+        return Channel::GamePass(0).Wrap({kind, Sandbox::Writer().Command(command)});
+    };
     const Frame routes[] = {
         command,
         Channel::GamePass(0).Wrap(command),
@@ -69,8 +71,8 @@ public:
     {
         // The transceiver guards this call too, and closes the connection when it throws.
         const std::vector<std::uint8_t> payload(frame.payload.begin(), frame.payload.end());
-        Tezzo::RunGuarded(&IBaseTransceiverOwner::OnCommand, dynamic_cast<IBaseTransceiverOwner&>(*m_session), frame.type,
-                          payload.data(), static_cast<std::uint16_t>(payload.size()));
+        Tezzo::RunGuarded(&IBaseTransceiverOwner::OnCommand, dynamic_cast<IBaseTransceiverOwner&>(*m_session),
+                          frame.type, payload.data(), static_cast<std::uint16_t>(payload.size()));
 
         while (dynamic_cast<Tezzo::ThreadPool::Schedulable&>(*m_session).GetNumTotalWorks() > 0)
             std::this_thread::yield();
@@ -80,7 +82,7 @@ public:
     void Look() const
     {
         const auto ranking = m_game->RequireRankingModel();
-        ranking->CommandProcess();
+        Tezzo::RunGuarded(&RankingModel::CommandProcess, *ranking); // It throws for a malformed command.
         ranking->GetMonsterPlayerScore();
         ranking->GetConsumeLevelPercent(m_session->GetContestRecharge());
         m_game->RequireRouletteModel()->IsRouletteScoreValid();
