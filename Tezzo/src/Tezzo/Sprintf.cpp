@@ -4,6 +4,8 @@
 
 #include <boost/format.hpp>
 
+#include <climits>
+#include <locale>
 #include <stdexcept>
 
 namespace Tezzo
@@ -36,6 +38,15 @@ std::string Narrow(const std::wstring& format)
     return NarrowString(format);
 }
 
+/// Boost.Format narrows each character of a directive, and the standard library caches that at first use, without a
+/// lock. Once the cache is full, threads only read it.
+void FillNarrowingCache()
+{
+    const auto& facet = std::use_facet<std::ctype<char>>(std::locale());
+    for (int c = 1; c <= UCHAR_MAX; ++c)
+        facet.narrow(static_cast<char>(c), '\0');
+}
+
 } // namespace
 
 template <class CharT>
@@ -60,6 +71,8 @@ void Feed(Formatter<CharT>& formatter, Printable<CharT> printable)
 template <class CharT>
 std::basic_string<CharT> Format(const std::basic_string<CharT>& format, FormatArguments<CharT> arguments)
 {
+    [[maybe_unused]] static const bool isCacheFilled = (FillNarrowingCache(), true);
+
     try
     {
         Formatter<CharT> formatter(format);
