@@ -129,7 +129,7 @@ bool ChatroomModel::VerifyMessage(const std::wstring& text)
 void ChatroomModel::SendChatroomCommand(const Command& command)
 {
     if (!m_link.IsLeft())
-        m_link.SendPassCommand(PASS_CHATROOM, command);
+        m_link.SendPassCommand(PASS_COMMAND_CHATROOM, command);
 }
 
 bool ChatroomModel::GetIfHasMessage(ThemeChat& message, ChannelId& channel)

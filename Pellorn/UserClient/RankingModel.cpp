@@ -35,7 +35,7 @@ void RankingModel::SendRankingCommand(const Command& command)
     else if (m_link.IsLeft())
         Tezzo::Trace::WriteInfo("RankingCmdSender gameClient left!! Cmd : %d", command.GetType());
     else
-        m_link.SendPassCommand(PASS_RANKING, command);
+        m_link.SendPassCommand(G2U_PASS_COMMAND_RANKING, command);
 }
 
 std::string RankingModel::GetWebLink() const

@@ -29,7 +29,7 @@ void RouletteModel::ResetData()
 
 void RouletteModel::SendRouletteCommand(const Command& command)
 {
-    m_link.SendPassCommand(PASS_ROULETTE, command);
+    m_link.SendPassCommand(PASS_COMMAND_ROULETTE, command);
 }
 
 void RouletteModel::OnCommand(const Command& command)

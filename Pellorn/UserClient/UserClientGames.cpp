@@ -171,17 +171,17 @@ void UserClient::OnPassCommandFromGame(std::uint32_t gameIndex, const Command& p
 
     switch (pass.GetType())
     {
-    case PASS_SERVICE_EVENTS:
+    case PASS_COMMAND_SERVICE_EVENTS:
         return OnServiceEvents(pass.ReadContent<ServiceEvents>());
-    case PASS_EXPEL:
+    case PASS_COMMAND_EXPEL:
         return game->Expel(pass.ReadContent<LeaveGameReason>());
-    case PASS_CHATROOM:
+    case PASS_COMMAND_CHATROOM:
         PassToModel(game->GetChatroomModel(), pass);
         return;
-    case PASS_ROULETTE:
+    case PASS_COMMAND_ROULETTE:
         PassToModel(game->GetRouletteModel(), pass);
         return;
-    case PASS_RANKING:
+    case G2U_PASS_COMMAND_RANKING:
         if (!PassToModel(game->GetRankingModel(), pass))
             CallPassCommandHandler(pass);
         return;
@@ -209,7 +209,7 @@ bool UserClient::CallPassCommandHandler(const Command& pass) const
     if (Tezzo::RunGuarded(handler, nested))
         return true;
 
-    if (pass.GetType() == PASS_RANKING)
+    if (pass.GetType() == G2U_PASS_COMMAND_RANKING)
         Report::Warning("OnPassCommandFromGame", " G2U_PASS_COMMAND_RANKING throws ")
             .Detail("  PassCommand type %d", pass.GetType());
     else

@@ -97,7 +97,7 @@ void UserClient::OnServiceCommand(ServiceType type, const Command& command)
 
 void UserClient::OnPassCommandFromService(const Command& pass)
 {
-    if (pass.GetType() == PASS_SERVICE_EVENTS)
+    if (pass.GetType() == PASS_COMMAND_SERVICE_EVENTS)
         OnServiceEvents(pass.ReadContent<ServiceEvents>());
     else
         Report::Warning("OnPassCommandFromService", "Unknown command Type").Detail("  Command type %d", pass.GetType());

@@ -56,11 +56,11 @@ enum BaseToUserCommand : std::uint8_t
 /// The types of the pass commands that the session routes itself.
 enum PassCommandKind : std::uint8_t
 {
-    PASS_SERVICE_EVENTS = 0,
-    PASS_EXPEL = 1,
-    PASS_CHATROOM = 10,
-    PASS_ROULETTE = 11,
-    PASS_RANKING = 12,
+    PASS_COMMAND_SERVICE_EVENTS = 0,
+    PASS_COMMAND_EXPEL = 1,
+    PASS_COMMAND_CHATROOM = 10,
+    PASS_COMMAND_ROULETTE = 11,
+    G2U_PASS_COMMAND_RANKING = 12,
 };
 
 /// The first byte of the two requests for an encoded text.
