@@ -35,9 +35,9 @@ Frame Route(std::uint8_t route, const Frame& command)
     const Frame routes[] = {
         command,
         Channel::GamePass(0).Wrap(command),
-        toModel(PASS_CHATROOM),
-        toModel(PASS_ROULETTE),
-        toModel(PASS_RANKING),
+        toModel(PASS_COMMAND_CHATROOM),
+        toModel(PASS_COMMAND_ROULETTE),
+        toModel(G2U_PASS_COMMAND_RANKING),
         Channel::Service(SERVICE_MESSAGE).Wrap(command),
         Channel::Service(SERVICE_ADMIN).Wrap(command),
         Channel::Service(SERVICE_FINANCE).Wrap(command),
