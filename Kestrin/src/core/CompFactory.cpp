@@ -13,6 +13,7 @@
 #include <Kestrin/media/LocaleMgr.h>
 #include <Kestrin/media/SoundMgr.h>
 #include <Kestrin/media/WebComp.h>
+#include <Kestrin/net/NetComp.h>
 
 namespace Kestrin
 {
@@ -38,6 +39,7 @@ constexpr BuiltIn BUILT_INS[] = {
     Row<DeviceUtility>(CompKind::PERMANENT),
     Row<ResourceManager>(CompKind::PERMANENT),
     Row<Environment>(CompKind::PERMANENT),
+    Row<NetComp>(CompKind::SCENE),
     Row<FileManager>(CompKind::PERMANENT),
     Row<LocaleMgr>(CompKind::PERMANENT),
     Row<SoundMgr>(CompKind::PERMANENT),

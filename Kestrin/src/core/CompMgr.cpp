@@ -2,6 +2,7 @@
 
 #include <Kestrin/core/Dari.h>
 #include <Kestrin/core/Processor.h>
+#include <Kestrin/net/NetComp.h>
 
 namespace Kestrin
 {
@@ -122,6 +123,11 @@ void CompMgr::DoStartComp(CompId id, const std::shared_ptr<IComp>& comp)
     const auto processor = Dari::Instance()->GetProcessor();
     if (auto process = std::dynamic_pointer_cast<IProcess>(comp); process && processor)
         processor->AddProcessor(static_cast<int>(id), std::move(process));
+
+    // One that starts while connected has missed the notice.
+    const auto net = std::dynamic_pointer_cast<NetComp>(GetComp(CompId::NET));
+    if (const auto observer = std::dynamic_pointer_cast<INetObserver>(comp); observer && net && net->IsConnected())
+        Tezzo::RunGuarded(&INetObserver::OnBaseConnected, observer);
 
     if (const auto bridge = std::dynamic_pointer_cast<ILuaBridge>(comp); bridge && m_knownToScripts.insert(id).second)
         bridge->RegisterLua();

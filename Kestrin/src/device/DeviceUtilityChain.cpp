@@ -12,17 +12,6 @@
 
 namespace Kestrin
 {
-namespace
-{
-
-Engine::HttpResponse FailedTransfer(const char* reason)
-{
-    Engine::HttpResponse response;
-    response.errorText = reason;
-    return response;
-}
-
-} // namespace
 
 void DeviceUtility::RequestUserLC(bool web)
 {
@@ -49,7 +38,7 @@ void DeviceUtility::Send(HttpReqElement request, ReplyHandler handler)
 {
     const auto requests = FindComp<ResourceManager>();
     if (!requests || !IsHttpAddress(request.url))
-        return (this->*handler)(FailedTransfer("The request cannot be sent"));
+        return (this->*handler)(FailedTransfer(REQUEST_NOT_SENT));
 
     request.onResponse = [weakSelf = weak_from_this(), handler](const Response& response) {
         if (const auto self = weakSelf.lock())
@@ -58,7 +47,7 @@ void DeviceUtility::Send(HttpReqElement request, ReplyHandler handler)
     // A log-in that began after this request does not wait for it.
     request.onDropped = [weakSelf = weak_from_this(), handler, serial = m_loginSerial] {
         if (const auto self = weakSelf.lock(); self && self->m_loginSerial == serial)
-            std::invoke(handler, self, FailedTransfer("The request was stopped"));
+            std::invoke(handler, self, FailedTransfer(REQUEST_STOPPED));
     };
     requests->LoadHttpRequest(std::move(request));
 }

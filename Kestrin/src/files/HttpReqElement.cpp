@@ -37,6 +37,13 @@ bool IsHttpAddress(const std::string& url)
     return url.find("http:") != std::string::npos || url.find("https:") != std::string::npos;
 }
 
+Engine::HttpResponse FailedTransfer(const char* reason)
+{
+    Engine::HttpResponse response;
+    response.errorText = reason;
+    return response;
+}
+
 std::shared_ptr<Engine::HttpRequest> MakeHttpRequest(const HttpReqElement& element)
 {
     auto request = std::make_shared<Engine::HttpRequest>();

@@ -49,6 +49,12 @@ HttpReqElement MakeUploadPost(std::string url, std::string form);
 /// Whether a request for the URL would be sent at all.
 bool IsHttpAddress(const std::string& url);
 
+inline constexpr char REQUEST_NOT_SENT[] = "The request cannot be sent";
+inline constexpr char REQUEST_STOPPED[] = "The request was stopped";
+
+/// Stands in for the response of a request that gets none.
+Engine::HttpResponse FailedTransfer(const char* reason);
+
 /// The engine's request for one attempt.
 std::shared_ptr<Engine::HttpRequest> MakeHttpRequest(const HttpReqElement& element);
 

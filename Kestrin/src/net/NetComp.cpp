@@ -1,0 +1,207 @@
+// The component's life, and what the session tells it.
+
+#include <Kestrin/net/NetComp.h>
+
+#include <Kestrin/bridge/NetCross.h>
+#include <Kestrin/core/CoreStrategy.h>
+#include <Kestrin/core/Dari.h>
+#include <Kestrin/core/ModuleMgr.h>
+#include <Kestrin/core/Script.h>
+
+namespace Kestrin
+{
+namespace
+{
+
+constexpr std::uint32_t RETRY_DELAY_MS = 1000;
+
+void DeliverLaunchUrl()
+{
+    const LuaRef handler = ModuleMgr::GetLuaFunc("LaunchAppFromURL");
+    if (!handler.IsFunction())
+        return;
+    if (const std::string url = Dari::Instance()->TakePendingLaunchUrl(); !url.empty())
+        CallScript(handler, url);
+}
+
+} // namespace
+
+bool NetComp::IsReadyToStart()
+{
+    return AreStartedUp({CompId::FILE_MANAGER, CompId::ENVIRONMENT, CompId::RESOURCE_MANAGER, CompId::FILE_PACK_MANAGER,
+                         CompId::TASK_QUEUE});
+}
+
+void NetComp::OnStart()
+{
+    m_tasks = FindComp<TaskQueue>();
+    m_state = STATE_IDLE;
+    m_state.Tick(); // A script may log in before the first `Process`.
+}
+
+bool NetComp::IsReadyToStop()
+{
+    AbandonSession();
+    const auto session = GetUserClient();
+    return !m_isAnnounced && !(session && (session->IsConnected() || session->IsDisconnecting()));
+}
+
+void NetComp::OnStop()
+{
+    ReleaseSession();
+    m_commands.Clear();
+    m_firstStage.reset();
+    m_state = STATE_STOPPED;
+}
+
+void NetComp::OnChangeSceneStart(int /*fromScene*/, int toScene)
+{
+    if (toScene != LOGIN_SCENE)
+        return;
+
+    AbandonSession();
+    m_themeQuery.Clear();
+    m_codeQuery.Clear();
+    m_state = STATE_STOPPED;
+
+    const std::lock_guard lock(m_themesMutex);
+    m_themes.clear();
+}
+
+void NetComp::OnChangeSceneComplete(int scene)
+{
+    if (scene != LOGIN_SCENE)
+        return;
+
+    ReleaseSession();
+    m_state = STATE_IDLE;
+    m_state.Tick(); // The scene's modules may log in at once.
+}
+
+void NetComp::Process(float /*seconds*/)
+{
+    m_commands.RunBatch(std::bind_front(&NetComp::OnCommandInUiThread, this));
+
+    // No script is there to take the error of a bad setting.
+    if (const Tezzo::ExceptionCatcher<void> step(&NetComp::RunState, this, m_state.Tick()); step.IsCaught())
+        Fail(STATE_CONNECT_FAILED, step.GetErrorMessage());
+
+    // An abandoned session no longer reports its own end.
+    if (m_isAbandoned && m_isAnnounced)
+        AnnounceDisconnection(Vek::DISCONNECT_REQUESTED);
+}
+
+void NetComp::AbandonSession()
+{
+    const auto session = GetUserClient();
+    if (!session || std::exchange(m_isAbandoned, true))
+        return;
+
+    session->DetachCallbacks();
+    if (session->IsConnected() || session->IsConnecting())
+        session->Disconnect();
+    else if (!session->IsDisconnecting() && !session->IsDisconnected())
+        session->ForceDisconnect();
+}
+
+void NetComp::ReleaseSession()
+{
+    AbandonSession();
+    if (const auto session = m_session.Exchange(nullptr))
+        session->ReleaseAllServiceClients();
+
+    m_themeQuery.ForgetQuestion();
+    m_codeQuery.Clear(); // The next session's code may be another user's.
+}
+
+void NetComp::AnnounceConnection()
+{
+    m_isAnnounced = true;
+    DeliverLaunchUrl();
+    m_denialCount = 0;
+    CallScriptMethod(m_callbacks, "OnConnected");
+    NetCross::OnConnected();
+    if (const auto strategy = Dari::Instance()->GetCoreStrategy())
+        strategy->NotifyOnBaseConnected();
+}
+
+void NetComp::AnnounceDisconnection(int reason)
+{
+    m_isAnnounced = false;
+    NetCross::OnDisconnected();
+    if (const auto strategy = Dari::Instance()->GetCoreStrategy())
+        strategy->NotifyOnBaseDisconnected(reason);
+}
+
+bool NetComp::IsAlias() const
+{
+    const auto session = GetUserClient();
+    return session && session->IsAlias();
+}
+
+bool NetComp::IsNetworkConnected() const
+{
+    return NetCross::IsNetworkConnected();
+}
+
+void NetComp::SendCommand(const Vek::Command& command, bool /*pass*/)
+{
+    if (const auto session = GetUserClient())
+        session->SendCommandToBase(command);
+}
+
+void NetComp::QueryLcEncode(std::function<void(const Text& code)> callback)
+{
+    if (const auto session = GetUserClient(); session && m_codeQuery.Add(std::move(callback)))
+        session->QueryLcEncode(static_cast<std::uint8_t>(session->GetConnectParameters().m_clientKey.gameKind), false);
+}
+
+void NetComp::OnConnected()
+{
+    {
+        const std::lock_guard lock(m_state.GetMutex());
+        m_afterConnectedEntry = STATE_CONNECTED;
+        m_state = STATE_CONNECTED_ENTRY;
+    }
+    const auto session = GetUserClient();
+    session->FindThemes(session->GetConnectParameters().m_gameName);
+}
+
+void NetComp::OnConnectFailed(bool& reconnect, std::uint32_t& delay)
+{
+    Fail(STATE_CONNECT_FAILED, LOGIN_SERVER_FAILED);
+    reconnect = true;
+    delay = RETRY_DELAY_MS;
+}
+
+void NetComp::OnAccessDenied()
+{
+    m_accessDenyReason = GetUserClient()->GetAccessDenyReason();
+    m_state = STATE_ACCESS_DENIED;
+}
+
+void NetComp::OnDisconnected()
+{
+    // A connection that ends before a frame has seen it is still reported first, or its log-in would get no answer.
+    const std::lock_guard lock(m_state.GetMutex());
+    if (m_state.IsPending() && m_state.Next() == STATE_CONNECTED_ENTRY)
+        m_afterConnectedEntry = STATE_DISCONNECTED;
+    else
+        m_state = STATE_DISCONNECTED;
+}
+
+void NetComp::OnFoundThemes(const std::vector<Vek::ThemeInfo>& themes)
+{
+    {
+        const std::lock_guard lock(m_themesMutex);
+        m_themes = themes;
+    }
+    m_tasks->PushTask(Weakly([](NetComp& self) { self.m_themeQuery.Answer(); }));
+}
+
+void NetComp::OnReplyLcEncode(const Text& code, std::uint8_t /*kind*/, bool /*flag*/)
+{
+    m_tasks->PushTask(Weakly([code](NetComp& self) { self.m_codeQuery.Answer(code); }));
+}
+
+} // namespace Kestrin

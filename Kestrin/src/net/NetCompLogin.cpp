@@ -1,0 +1,125 @@
+// The starts of the log-ins that need no SDK.
+
+#include <Kestrin/net/NetComp.h>
+
+#include "Decimal.h"
+#include "MemberRequest.h"
+
+namespace Kestrin
+{
+namespace
+{
+
+constexpr std::uint32_t RECONNECT_INTERVAL = 10;
+
+/// The kind of phone log-in that the servers know by an option of its own.
+constexpr char PHONE_KIND_WITH_OPTION[] = "2";
+
+/// Cuts the text so that a terminator fits.
+template <std::size_t SIZE>
+void FillField(char (&field)[SIZE], const std::string& text)
+{
+    std::ranges::fill(field, '\0');
+    text.copy(field, SIZE - 1);
+}
+
+} // namespace
+
+void NetComp::StartLoginByAccount(const Text& account, const Text& password, const Text& verifyCode)
+{
+    if (!CanStartLogin())
+        return;
+
+    PrepareLogin(MakeParameters(account, password), Vek::LOGIN_OPTION_ACCOUNT);
+    if (IsIn({STATE_IDLE}))
+        return BeginLogin(LOGIN_TYPE_ACCOUNT, STATE_ACCOUNT_LOGIN);
+
+    m_loginType = LOGIN_TYPE_ACCOUNT;
+    m_verifier->RequestToVerifyPic(account, ReadDecimal<std::int32_t>(verifyCode, "verifyCode"));
+    m_state = STATE_VERIFY_CODE_CHECK;
+}
+
+void NetComp::StartLoginByLc(const Text& code, const Text& kind)
+{
+    if (code.empty())
+        return Fail(STATE_CONNECT_FAILED, Device()->GetFailureText());
+
+    // The script may have its Yahoo code at once, inside the callback that asks for it.
+    if (!IsIn({STATE_FB_LC_READY, STATE_LINE_LC_READY, STATE_WECHAT_LC_READY, STATE_YAHOO_LOGIN, STATE_YAHOO_WAIT,
+               STATE_APPLE_LC_READY, STATE_GUEST_LOGIN, STATE_PHONE_LOGIN}))
+        return;
+
+    const bool hasOwnOption = IsIn({STATE_PHONE_LOGIN}) && kind == PHONE_KIND_WITH_OPTION;
+    PrepareLogin(ConvertToConnectParamFromFBLc(code), hasOwnOption ? Vek::LOGIN_OPTION_PHONE : Vek::LOGIN_OPTION_CODE);
+    m_state = STATE_ACCOUNT_LOGIN;
+}
+
+void NetComp::StartGuestLogin(bool web)
+{
+    if (!CanStartLogin())
+        return;
+
+    m_guestRequest.RequestUserLC(web);
+    BeginLogin(LOGIN_TYPE_GUEST, STATE_GUEST_LOGIN);
+}
+
+void NetComp::PollGuestCode()
+{
+    if (Text code; m_guestRequest.GetUserLC(code))
+        StartLoginByLc(code, {});
+}
+
+void NetComp::StartLoginByPhone(const Text& code, const Text& kind)
+{
+    if (!CanStartLogin())
+        return;
+
+    m_phoneCode = code;
+    m_phoneKind = kind;
+    SavePhoneLogin(code, kind);
+    BeginLogin(LOGIN_TYPE_PHONE, STATE_PHONE_LOGIN);
+}
+
+void NetComp::StartYahooLogin()
+{
+    if (IsIn({STATE_IDLE}))
+        BeginLogin(LOGIN_TYPE_YAHOO, STATE_YAHOO_LOGIN);
+}
+
+/// The session of a failed log-in may still be trying, and must not speak into this one.
+void NetComp::BeginLogin(LoginType type, STATE state)
+{
+    AbandonSession();
+    m_loginType = type;
+    m_state = state;
+}
+
+Vek::ConnectParameters NetComp::MakeParameters(const Text& userName, const Text& password)
+{
+    Vek::ConnectParameters parameters;
+    parameters.m_userName = userName;
+    parameters.m_password = password;
+    return parameters;
+}
+
+/// Completes the parameters from the settings and the device. Nothing changes when it throws.
+void NetComp::PrepareLogin(Vek::ConnectParameters parameters, Vek::LoginOption option)
+{
+    const auto device = Device();
+    parameters.m_loginServer = {Tezzo::IpAddress(ReadSetting(SettingXML::TAG_LOGIN_IP)),
+                                ReadDecimalSetting<std::uint16_t>(SettingXML::TAG_LOGIN_PORT)};
+    parameters.m_gameName = ReadSetting(SettingXML::TAG_INIT_GAME_NAME);
+    parameters.m_clientKey = {static_cast<std::int16_t>(ReadDecimalSetting<std::int32_t>(SettingXML::TAG_GAME_KIND)),
+                              static_cast<Vek::UserClientType>(device->GetUserClientType(true))};
+    parameters.m_reconnectInterval = RECONNECT_INTERVAL;
+    parameters.m_loginOption = option;
+    m_parameters = std::move(parameters);
+
+    m_transferRequest.loginKind = option;
+    m_transferRequest.gameKind = static_cast<std::uint16_t>(m_parameters.m_clientKey.gameKind);
+    m_transferRequest.clientType = static_cast<std::uint16_t>(m_parameters.m_clientKey.clientType);
+    FillField(m_transferRequest.clientVersion, device->GetVersion());
+    FillField(m_transferRequest.deviceId, device->GetDeviceId(false));
+}
+
+} // namespace Kestrin

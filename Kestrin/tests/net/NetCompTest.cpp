@@ -1,0 +1,225 @@
+#include <Kestrin/Testing/TestLogin.h>
+#include <Kestrin/core/CompMgr.h>
+
+#include <gmock/gmock.h>
+
+namespace Kestrin
+{
+namespace
+{
+
+using namespace testing;
+using namespace Sandbox;
+using namespace std::string_literals;
+using Testing::Lines;
+
+constexpr std::uint8_t FIND_THEMES = 17;
+constexpr std::uint8_t ASK_LOGIN_CODE = 40;
+
+/// Records the connection notices that components get.
+struct Observer : Component<CompId::AVATAR_LOADER>, INetObserver
+{
+    void OnBaseConnected() override { Note("connected"); }
+    void OnBaseDisconnected(int reason) override { Note("disconnected " + std::to_string(reason)); }
+
+    static void Note(const std::string& text) { Testing::TestFramework::RunScript("Record('" + text + "')"); }
+};
+
+struct ObserverFactory : CompFactory
+{
+    CompResult CreateCompById(CompId id) override
+    {
+        return id == Observer::ID ? CompResult{std::make_shared<Observer>(), CompKind::PERMANENT} : CompResult();
+    }
+};
+
+struct NetCompTest : Test, Testing::TestLogin
+{
+    NetCompTest() { BootOnline({}, std::make_shared<ObserverFactory>()); }
+
+    /// Returns when the session has handled all that the Base server sent before, without running a frame.
+    void Settle()
+    {
+        const std::int64_t money = Net()->GetUserClient()->GetMoney(Vek::CURRENCY_CHIPS);
+        Credit(Lobby::CHIPS, 1);
+        ASSERT_TRUE(WaitUntil([&] { return Net()->GetUserClient()->GetMoney(Vek::CURRENCY_CHIPS) > money; }));
+    }
+
+    void Credit(std::uint32_t currency, std::int64_t amount)
+    {
+        platform.Run([&] { lobby.Credit(*base.GetConnections().back(), currency, amount); });
+    }
+
+    void LogInAndListThemes()
+    {
+        LogIn();
+        ASSERT_TRUE(RunUntilScript("#net:GetAllThemeInfo() == 2"));
+        Settle();
+        RunFrames(2);
+        base.ClearFrames();
+    }
+
+    static bool WaitUntil(const std::function<bool()>& condition) { return Tezzo::Testing::WaitUntil(condition); }
+};
+
+TEST_F(NetCompTest, AnswersAboutTheUserHaveDefaultsWithoutASession)
+{
+    const std::string describe = R"(Record(net:GetMoney(), net:GetMoney('2'), net:GetWebDomainType(), net:GetCheckKey(),
+        net:GetDisconnectReason(), net:IsAlias(), net:GetVIP(), net:GetUserStatus().verified, net:GetAccount()))";
+    RunScript("net:SendCommand({m_type = 200}); net:FindThemes(Record); net:ReqLcCode(Record)");
+    EXPECT_EQ(Outcome(describe), "0 0 -1 0 -1 false 0 nil ");
+
+    LogIn();
+    Credit(Lobby::GOLD_COINS, 123456);
+    ASSERT_TRUE(RunUntilScript("net:GetMoney() > 0"));
+    EXPECT_EQ(Outcome(describe), "12.3456 1000 0 1001 -1 false 0 true alice");
+    EXPECT_THAT(base.GetFrames(200), IsEmpty());
+}
+
+TEST_F(NetCompTest, CallbacksAreTakenAllTogetherOrNotAtAll)
+{
+    RunScript("local lacking = Recorder(); lacking.OnAppleAutoLogin = 5; net:RegisterCallback(lacking)");
+    RunScript("net:StartLoginByAccount('alice', 'secret', '0')");
+    ASSERT_TRUE(RunUntil([] { return Net()->IsConnected(); }));
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+}
+
+TEST_F(NetCompTest, CommandsTravelBothWaysAndArriveInOrderFivePerFrame)
+{
+    LogInAndListThemes();
+    RunScript(R"(
+        net:RegisterOnCommand(Recorder())
+        net:RegisterOnCommand({})
+        net:AddCallbackForLuaObserver(201, Recorder())
+        net:AddCallbackForLuaSequenceJsonCommand(202, Recorder()))");
+    for (const char* text : {"a", "b", "c", "d"})
+        base.Push({200, Writer().Text(text)});
+    base.Push({201, Writer().Command({9, Writer().Text("{}").Text("e")})});
+    base.Push({202, Writer().U32(1).U8(true).Text("f")});
+    Settle();
+
+    RunFrames();
+    EXPECT_EQ(TakeRecords(),
+              (Lines{"OnCommand 200 a", "OnCommand 200 b", "OnCommand 200 c", "OnCommand 200 d", "OnCommand 9 e"}));
+    RunFrames();
+    EXPECT_EQ(TakeRecords(), (Lines{"HandleHeader 1", "HandleItem f"}));
+
+    base.On(201, Echo());
+    EXPECT_EQ(Outcome("net:RemoveCallbackForLuaObserver(201); net:SendCommand({m_type = 201, m_content = 'hello'})"),
+              "OnCommand 201 hello");
+}
+
+TEST_F(NetCompTest, QueriesShareOneQuestionAndMayAskAgainFromTheirCallback)
+{
+    LogInAndListThemes();
+    RunScript(R"(
+        net:FindThemes(function(themes) Record(themes[2].themeTitle, themes[2].customStatus); error('fails') end)
+        net:FindThemes(function() net:FindThemes(function(themes) Record('again', #themes) end) end))");
+    ASSERT_TRUE(RunUntilScript("#records == 2"));
+    EXPECT_EQ(TakeRecords(), (Lines{"Dice Table {}", "again 2"}));
+    EXPECT_EQ(base.GetFrames(FIND_THEMES).size(), 2u);
+    EXPECT_EQ(TakeScriptErrors().size(), 1u);
+
+    std::string code;
+    RunScript("net:ReqLcCode(Record)");
+    Net()->QueryLcEncode([&](const std::string& text) { code = text; });
+    EXPECT_EQ(Outcome(), "code-alice");
+    EXPECT_EQ(code, "code-alice");
+    ASSERT_EQ(base.GetFrames(ASK_LOGIN_CODE).size(), 1u);
+    EXPECT_EQ(base.GetFrames(ASK_LOGIN_CODE)[0].payload.at(1), 300 % 256);
+}
+
+TEST_F(NetCompTest, AThemeWithADamagedStatusDoesNotCostTheList)
+{
+    Writer list = Writer().U32(1).U8(true).U16(2);
+    for (const Bytes& status : {"\x09\0ab"s, "\x02\0[]"s})
+        list.Text("Dice").WideText(u"骰").WideText(u"d").U32(1).U32(2).U32(3).U32(4).U8(5).Text(status);
+    base.On(FIND_THEMES, Reply({FIND_THEMES, list}));
+
+    LogIn();
+    ASSERT_TRUE(RunUntilScript("#net:GetAllThemeInfo() == 2"));
+    EXPECT_EQ(Outcome(R"(for _, t in ipairs(net:GetAllThemeInfo()) do
+                             Record(t.themeName, t.themeTitle, t.themeDesc, t.maxPlayers, t.numPlayers, t.maxRooms,
+                                    t.numPlayingRooms, t.gameServerType, t.customStatus) end)"),
+              "Dice 骰 d 1 2 3 4 5 {}, Dice 骰 d 1 2 3 4 5 []");
+}
+
+TEST_F(NetCompTest, ALostCodeReplyBlocksNoLaterQueryAndIsNotAnsweredForAnotherUser)
+{
+    LogIn();
+    base.Once(ASK_LOGIN_CODE, CloseConnection());
+    RunScript("net:ReqLcCode(function(code) Record('stale', code) end)");
+    ASSERT_TRUE(RunUntil([] { return Net()->GetState() == NetComp::STATE_IDLE; }));
+
+    LogIn("net:StartLoginByAccount('bob', 'x', '0')");
+    EXPECT_EQ(Outcome("net:ReqLcCode(Record)"), "code-bob");
+}
+
+TEST_F(NetCompTest, ObserversHearOfEachConnectionAndItsEndOnce)
+{
+    LogIn();
+    EnterScene(1, {Observer::ID});
+    EXPECT_EQ(TakeRecords(), Lines{"connected"});
+
+    base.ResetAll();
+    EXPECT_EQ(Outcome(), "disconnected 6");
+    EXPECT_EQ(Eval<int>("net:GetDisconnectReason()"), 6);
+
+    LogInAndListThemes();
+    const std::weak_ptr session = Net()->GetUserClient();
+    Net()->GetUserClient()->CreateServiceClient(Vek::SERVICE_FINANCE);
+    LogOut();
+    EXPECT_EQ(TakeRecords(), (Lines{"connected", "disconnected 24"}));
+    EXPECT_TRUE(session.expired());
+    EXPECT_EQ(base.GetFrames(BASE_LOG_OUT).size(), 1u);
+    EXPECT_TRUE(Eval<bool>("#net:GetAllThemeInfo() == 0"));
+    LogIn();
+}
+
+TEST_F(NetCompTest, AConnectionThatEndsBetweenTwoFramesIsStillReported)
+{
+    EnterScene(1, {Observer::ID});
+    base.On(FIND_THEMES, CloseConnection());
+    RunScript("net:StartLoginByAccount('alice', 'secret', '0')");
+    ASSERT_TRUE(RunUntil([] { return Net()->GetUserClient() != nullptr; }));
+    ASSERT_TRUE(WaitUntil([] { return Net()->GetUserClient()->IsDisconnected(); }));
+
+    ASSERT_TRUE(RunUntilScript("#records == 3"));
+    EXPECT_THAT(TakeRecords(), ElementsAre("OnConnected", "connected", StartsWith("disconnected")));
+}
+
+TEST_F(NetCompTest, AScriptErrorInOnConnectedCostsNoNotice)
+{
+    EnterScene(1, {Observer::ID});
+    Dari::Instance()->SetPendingLaunchUrl("app://gift");
+    LogIn(R"(
+        function LaunchAppFromURL(url) Record(url); error('first') end
+        local callbacks = Recorder()
+        function callbacks:OnConnected() error('second') end
+        net:RegisterCallback(callbacks)
+        net:StartLoginByAccount('alice', 'secret', '0'))");
+    EXPECT_EQ(TakeRecords(), (Lines{"app://gift", "connected"}));
+    EXPECT_EQ(Dari::Instance()->TakePendingLaunchUrl(), "");
+    EXPECT_EQ(TakeScriptErrors().size(), 2u);
+}
+
+TEST_F(NetCompTest, StoppingLogsOutAndShuttingDownReleasesTheSession)
+{
+    LogIn();
+    const auto comps = Dari::Instance()->GetCompMgr().get();
+    comps->RemoveComp(CompId::NET);
+    ASSERT_TRUE(RunUntil([] { return !Net(); }));
+    EXPECT_EQ(base.GetFrames(BASE_LOG_OUT).size(), 1u);
+
+    EnterScene(1, {CompId::NET});
+    LogIn("Kestrin.GetNetComp():StartLoginByAccount('alice', 'secret', '0')");
+    const std::weak_ptr session = Net()->GetUserClient();
+    Net()->GetUserClient()->CreateServiceClient(Vek::SERVICE_FINANCE);
+    for (int i = 0; i < 200; ++i)
+        base.Push({200});
+    Shutdown();
+    EXPECT_TRUE(session.expired());
+}
+
+} // namespace
+} // namespace Kestrin
