@@ -159,28 +159,20 @@ void DownloadMgr::Fail(PatchFailureReason reason, const std::string& subject, co
         ShowFailedMsg(reason, message);
 }
 
-void DownloadMgr::StartThread(std::function<void()> job)
-{
-    const std::lock_guard lock(m_mutex);
-    m_workers.remove_if(HasEnded);
-    m_workers.push_back(std::async(std::launch::async, &DownloadMgr::RunJob, this, std::move(job)));
-}
-
 void DownloadMgr::SubmitWork(const char* name, std::function<void()> job, Tezzo::ThreadPool::Barriers barriers)
 {
-    const auto task = std::make_shared<std::packaged_task<void()>>([this, job = std::move(job)] { RunJob(job); });
+    const auto task = std::make_shared<std::packaged_task<void()>>([this, job = std::move(job)] {
+        // A job that throws would leave its file uncounted, and the run without an end.
+        if (const Tezzo::ExceptionCatcher<void> outcome(job); outcome.IsCaught())
+            ShowFailedMsg(DOWNLOAD_FAIL, outcome.GetErrorMessage());
+    });
+    const auto body = [task] { (*task)(); };
 
     const std::lock_guard lock(m_mutex);
+    while (!m_workers.empty() && HasEnded(m_workers.front()))
+        m_workers.pop_front();
     m_workers.push_back(task->get_future());
-    Tezzo::ThreadPool::SubmitWork(
-        name, "operator()", [task] { (*task)(); }, std::move(barriers));
-}
-
-/// A job that throws would leave its file uncounted, and the run without an end.
-void DownloadMgr::RunJob(const std::function<void()>& job)
-{
-    if (const Tezzo::ExceptionCatcher<void> outcome(job); outcome.IsCaught())
-        ShowFailedMsg(DOWNLOAD_FAIL, outcome.GetErrorMessage());
+    Tezzo::ThreadPool::SubmitWork(name, "operator()", body, std::move(barriers));
 }
 
 /// Not under the lock, which the workers need. They may start others meanwhile.

@@ -71,8 +71,11 @@ void DownloadMgr::onError(const Engine::DownloadTask& task, const Engine::Downlo
 void DownloadMgr::onFileSuccess(const Engine::DownloadTask& task)
 {
     const std::lock_guard lock(m_mutex);
-    if (const auto found = m_run.inFlight.find(task.path); found != m_run.inFlight.end())
-        return RunJob([&] { StartThread([this, file = found->second] { HandleFile(file); }); });
+    if (const auto entry = m_run.inFlight.extract(task.path))
+    {
+        RequestFile();
+        return SubmitStep("DownloadMgr::HandleFile", &DownloadMgr::HandleFile, entry.mapped());
+    }
 
     FileSystem::Instance().RemoveFile(task.path);
     GoogleAnalyticsCross::SendEventTracker(
@@ -81,19 +84,26 @@ void DownloadMgr::onFileSuccess(const Engine::DownloadTask& task)
         0);
 }
 
+/// The step is dropped, with its file, if the run has been stopped by its turn.
+void DownloadMgr::SubmitStep(const char* name, void (DownloadMgr::*step)(const File&), File file)
+{
+    SubmitWork(name, [this, step, file = std::move(file)] {
+        if (IsFinish())
+            FileSystem::Instance().RemoveFile(file.temporaryPath);
+        else
+            (this->*step)(file);
+    });
+}
+
 void DownloadMgr::HandleFile(const File& file)
 {
-    if (ValidateFileMd5(file))
-    {
-        if (AssetManifest::IsArchive(file.path))
-            SubmitWork("DownloadMgr::Unzip", [this, file] { Unzip(file); });
-        else
-            PutInPlace(file);
-    }
+    if (!ValidateFileMd5(file))
+        return;
 
-    const std::lock_guard lock(m_mutex);
-    m_run.inFlight.erase(file.temporaryPath);
-    RequestFile();
+    if (AssetManifest::IsArchive(file.path))
+        SubmitStep("DownloadMgr::Unzip", &DownloadMgr::Unzip, file);
+    else
+        PutInPlace(file);
 }
 
 bool DownloadMgr::ValidateFileMd5(const File& file)
@@ -117,15 +127,12 @@ void DownloadMgr::PutInPlace(const File& file)
 
 void DownloadMgr::Unzip(const File& file)
 {
-    // Nobody should have to wait for the archives that a stopped run left in the queue.
-    const bool isWanted = !IsFinish();
-    if (isWanted && !Engine::Unzip(file.temporaryPath, m_set.folder))
+    if (!Engine::Unzip(file.temporaryPath, m_set.folder))
         return GiveUp(file, UNZIP_FAIL,
                       Sprintf("%s Version Unzip File Fail.\nFile:[%s]-(orfs)", m_set.appVersion, PathOf(file.path)));
 
     FileSystem::Instance().RemoveFile(file.temporaryPath);
-    if (isWanted)
-        SaveFileNameToLocalversion(file);
+    SaveFileNameToLocalversion(file);
 }
 
 void DownloadMgr::FailDownload(const File& file, const std::string& reason)

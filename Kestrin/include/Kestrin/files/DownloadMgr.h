@@ -42,8 +42,8 @@ enum class PatchFailureReason : int
 /// files that are in place. A file arrives under a temporary name, is verified, is renamed or unpacked, and only then
 /// is listed. So a run may be cut off anywhere, and the next one does what is left.
 ///
-/// It is owned by a shared pointer and used on the GL thread. Files are handled by workers: a thread each for
-/// verifying, and the thread pool for unpacking and listing.
+/// It is owned by a shared pointer and used on the GL thread. Files are verified, unpacked and listed by
+/// workers of the thread pool, while the next ones are being fetched.
 class DownloadMgr : public std::enable_shared_from_this<DownloadMgr>
 {
 public:
@@ -132,9 +132,7 @@ private:
     std::string PathOf(const std::string& file) const { return JoinPath(m_set.folder, file); }
 
     // The workers.
-    void StartThread(std::function<void()> job);
     void SubmitWork(const char* name, std::function<void()> job, Tezzo::ThreadPool::Barriers barriers = {});
-    void RunJob(const std::function<void()>& job);
     void WaitForWorkers();
 
     // The manifests.
@@ -157,6 +155,7 @@ private:
     void onProgress(const Engine::DownloadTask& task, const Engine::DownloadProgress& progress);
     void onError(const Engine::DownloadTask& task, const Engine::DownloadError& error);
     void onFileSuccess(const Engine::DownloadTask& task);
+    void SubmitStep(const char* name, void (DownloadMgr::*step)(const File&), File file);
     void HandleFile(const File& file);
     bool ValidateFileMd5(const File& file);
     void PutInPlace(const File& file);
