@@ -11,6 +11,9 @@ export LSAN_OPTIONS="suppressions='$suppressions/lsan.supp':print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1
 export TSAN_OPTIONS="$jvm_options:halt_on_error=1:second_deadlock_stack=1:suppressions='$suppressions/tsan.supp'"
 
+# Without a named time zone, each mktime (libzip calls it) reallocates under a lock that the thread sanitizer cannot see.
+export TZ=${TZ:-:/etc/localtime}
+
 # Runs a command without address randomization where that is allowed: GCC 12's sanitizers cannot lay out their
 # shadow memory under the widest randomization of newer kernels.
 fixed_addresses=()
