@@ -17,6 +17,9 @@ public:
         GOLD_COINS = 7,
     };
 
+    /// The prize code of gold coins. Unlike the others, it does not end in the currency's number.
+    static constexpr char GOLD_COIN_CODE[] = "00060005";
+
     struct Theme
     {
         std::uint32_t id;
