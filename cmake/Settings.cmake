@@ -28,5 +28,14 @@ kestrin_checked_setting(KESTRIN_GAME_DATA_SIGN_TEMPLATE "k%s-dev%s-sign%s" "^[^%
 kestrin_checked_setting(KESTRIN_DEFAULT_PATCH_URI "https://content.example.com/GameAssets" "^https?://"
     "The HTTP address of the asset sets, for environments without the setting PatchUri")
 
+# The sites of the desktop's web deposit. Those named TEST serve the environments "development" and "testing".
+kestrin_checked_setting(KESTRIN_MEMBER_SITE "https://member.example.com/" "^https?://.*/$"
+    "The HTTP address of the member site, ending in a slash")
+kestrin_checked_setting(KESTRIN_TEST_MEMBER_SITE "https://member.test.example.com/" "^https?://.*/$"
+    "The HTTP address of the member site for tests, ending in a slash")
+kestrin_checked_setting(KESTRIN_MAIN_HOST "www.example.com" "^[^/]+$" "The bare host of the main web site")
+kestrin_checked_setting(KESTRIN_TEST_MAIN_HOST "www.test.example.com" "^[^/]+$"
+    "The bare host of the main web site for tests")
+
 set(KESTRIN_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 configure_file(cmake/BuildSettings.h.in ${KESTRIN_GENERATED_DIR}/BuildSettings.h @ONLY)

@@ -52,7 +52,14 @@ Json::Value ReadJson(const Frame& request)
 Bytes Describe(const FinanceService::Prize& prize)
 {
     const Bytes time = Writer().U16(2024).U8(1).U8(1).Zeros(3);
-    return Writer().U32(prize.id).Text(prize.code).U32(prize.amount).U8(prize.isTaken).WideText(prize.text).Raw(time + time + time).U8(0);
+    return Writer()
+        .U32(prize.id)
+        .Text(prize.code)
+        .U32(prize.amount)
+        .U8(prize.isTaken)
+        .WideText(prize.text)
+        .Raw(time + time + time)
+        .U8(0);
 }
 
 Json::Value Describe(const FinanceService::Product& product)
@@ -68,7 +75,8 @@ Json::Value Describe(const FinanceService::Product& product)
 void GrantReceipt(Connection& client, const Frame& request)
 {
     if (const Json::Value part = ReadJson(request); part["isFinished"].asBool())
-        Send(client, request.type, Writer().Text(ToText({{"result", GRANTED}, {"transactionId", part["transactionId"]}})));
+        Send(client, request.type,
+             Writer().Text(ToText({{"result", GRANTED}, {"transactionId", part["transactionId"]}})));
 }
 
 } // namespace
@@ -94,7 +102,8 @@ std::vector<FinanceService::Prize>& FinanceService::GetPrizes(const Connection& 
 
 void FinanceService::TellPrizeType(Connection& client, const Frame&)
 {
-    Send(client, PRIZE_TYPE, Writer().U8(std::ranges::all_of(GetPrizes(client), &Prize::isTaken) ? NO_PRIZE : MONEY_PRIZE));
+    Send(client, PRIZE_TYPE,
+         Writer().U8(std::ranges::all_of(GetPrizes(client), &Prize::isTaken) ? NO_PRIZE : MONEY_PRIZE));
 }
 
 void FinanceService::ListPrizes(Connection& client, const Frame&)
@@ -150,7 +159,8 @@ void FinanceService::CheckQuota(Connection& client, const Frame& request) const
 {
     const std::string name = ReadJson(request)["productId"].asString();
     const bool isKnown = std::ranges::count(products, name, &Product::name) != 0;
-    Send(client, QUOTA_CHECK, Writer().Text(ToText({{"productId", name}, {"result", isKnown ? GRANTED : UNKNOWN_PRODUCT}})));
+    Send(client, QUOTA_CHECK,
+         Writer().Text(ToText({{"productId", name}, {"result", isKnown ? GRANTED : UNKNOWN_PRODUCT}})));
 }
 
 } // namespace Sandbox

@@ -55,7 +55,8 @@ Json::Value DescribeBalances(const Lobby::Account& account)
         Json::Value& balance = balances.append({});
         balance["type"] = currency;
         balance["desc"] = currency == Lobby::CHIPS ? "Chips" : "Gold coins";
-        balance["prizeCode"] = currency == Lobby::GOLD_COINS ? Lobby::GOLD_COIN_CODE : "0006000" + std::to_string(currency);
+        balance["prizeCode"] =
+            currency == Lobby::GOLD_COINS ? Lobby::GOLD_COIN_CODE : "0006000" + std::to_string(currency);
         balance["amount"] = amount;
         balance["rate"] = 1.0;
     }

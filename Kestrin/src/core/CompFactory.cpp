@@ -10,6 +10,8 @@
 #include <Kestrin/files/PatchMgr.h>
 #include <Kestrin/files/ResourceManager.h>
 #include <Kestrin/files/SqliteComp.h>
+#include <Kestrin/finance/DepositComp.h>
+#include <Kestrin/finance/FinanceComp.h>
 #include <Kestrin/media/LocaleMgr.h>
 #include <Kestrin/media/SoundMgr.h>
 #include <Kestrin/media/WebComp.h>
@@ -46,6 +48,8 @@ constexpr BuiltIn BUILT_INS[] = {
     Row<Counter>(CompKind::SCENE),
     Row<PatchMgr>(CompKind::SCENE),
     Row<GlobalFuncComp>(CompKind::SCENE),
+    Row<DepositComp>(CompKind::SCENE),
+    Row<FinanceComp>(CompKind::SCENE),
     Row<SqliteComp>(CompKind::PERMANENT),
     Row<WebComp>(CompKind::PERMANENT),
     Row<FilePackManager>(CompKind::SCENE),

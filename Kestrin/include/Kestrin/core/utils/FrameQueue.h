@@ -26,9 +26,9 @@ public:
     /// Hands this frame's items to `handle`, oldest first and with no lock held. Those pushed meanwhile wait for
     /// another frame. What `handle` throws is traced, and the next item follows.
     template <class Handler>
-    void RunBatch(const Handler& handle)
+    void RunBatch(const Handler& handle, std::size_t limit = ITEMS_PER_FRAME)
     {
-        for (std::size_t count = std::min(Size(), ITEMS_PER_FRAME); count > 0; --count)
+        for (std::size_t count = std::min(Size(), limit); count > 0; --count)
             if (auto item = Pop())
                 Tezzo::RunGuarded(handle, *item);
     }

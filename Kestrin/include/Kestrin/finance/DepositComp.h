@@ -1,0 +1,95 @@
+#pragma once
+
+#include <Kestrin/core/Component.h>
+#include <LuaBinding/LuaRef.h>
+#include <Tezzo/FiniteState.h>
+#include <Vek/GooglePlayModel.h>
+
+namespace Kestrin
+{
+
+/// Sells gold coins through the app store: shows the script the products, has the server approve the one it chooses,
+/// starts the purchase on the Java side and reports the outcome. It credits nothing; that is the server's business.
+/// GL thread only, except where noted.
+class DepositComp : public Component<CompId::DEPOSIT>,
+                    public ILuaBridge,
+                    public IProcess,
+                    public Vek::GooglePlayModelCallback,
+                    public std::enable_shared_from_this<DepositComp>
+{
+public:
+    bool IsReadyToStart() override;
+    void OnStart() override;
+    void OnStop() override;
+    void Process(float seconds) override;
+    void RegisterLua() override;
+
+    /// The table's methods are "OnProductList", "OnPurchaseResult" and, if it likes, "OnQuotaCheckResult".
+    void SetCallback(luabridge::LuaRef table) { m_callbacks = std::move(table); }
+    void ClearCallback() { m_callbacks = {}; }
+
+    void RequestProductList() { m_state = DEPOSIT_STATE_REQUEST_LIST; }
+    /// False until a list has been reported, and while another list or an outcome is being reported.
+    bool BuyProductWithName(const std::string& productName);
+    void SetUserVerified(bool) {}
+
+    /// Moves to the store client of the current session. Does nothing without a session.
+    void Reconnect();
+
+    // From the store client, on the session's worker thread.
+    void OnProductSuccessCallback() override { m_state = DEPOSIT_STATE_LIST_ARRIVED; }
+    void OnProductErrorCallback() override { m_state = DEPOSIT_STATE_LIST_FAILED; }
+    void ShowLog(const std::string&) override {}
+    bool PurchaseItem(const std::string& productId) override;
+
+    // From the Java side, on any thread.
+    /// Every outcome is reported once, in the next frame, and after the quota result that led to it.
+    void OnBuyResult(bool ok, const std::string& data);
+    void WebViewClosed() {}
+    void CancelRegister() {}
+    void SuccessRegister(const std::string&) {}
+
+    /// Takes one event of the store client. The server's answer to a receipt counts as the outcome of a purchase.
+    void CheckStoreProcess();
+    void SendLogToWebService(const std::string& transactionId, const std::string& info,
+                             const std::string& receipt) const;
+    void OnProductListFail() const { ReportProducts(false, {}); }
+
+    std::int32_t GetAccountId() const { return m_accountId; }
+    /// That of the purchase under way.
+    std::string GetProductName() const { return m_productName; }
+    /// Empty without the device utility.
+    static std::string GetNewDeviceId();
+
+private:
+    enum DEPOSIT_STATE
+    {
+        DEPOSIT_STATE_IDLE = 0,
+        DEPOSIT_STATE_REQUEST_LIST = 1,
+        DEPOSIT_STATE_LIST_FAILED = 2,
+        DEPOSIT_STATE_LIST_ARRIVED = 3,
+        DEPOSIT_STATE_READY = 4,
+        DEPOSIT_STATE_PURCHASE_SUCCEEDED = 6,
+        DEPOSIT_STATE_PURCHASE_FAILED = 10,
+    };
+
+    void ReleaseStore();
+    void OnRequestList();
+    void OnListArrived();
+    Vek::GooglePlayModel::QuotaCallback MakeQuotaFunction();
+    void OnQuotaResult(const luabridge::LuaRef& callbacks, std::int32_t code);
+    void OnOutcome(bool ok);
+    void Interject(DEPOSIT_STATE state);
+    void RestUnlessRequested();
+
+    void ReportProducts(bool ok, const std::vector<Vek::ProductInfo>& products) const;
+    void ReportPurchase(bool ok, const std::string& productName) const;
+
+    std::int32_t m_accountId = 0;
+    std::string m_productName;
+    Tezzo::FiniteState<DEPOSIT_STATE> m_state;
+    luabridge::LuaRef m_callbacks;
+    std::shared_ptr<Vek::GooglePlayModel> m_store; ///< Held from the start to the stop.
+};
+
+} // namespace Kestrin

@@ -1,0 +1,255 @@
+#include "Finance.h"
+
+#include <Kestrin/core/CompMgr.h>
+#include <Kestrin/finance/FinanceClient.h>
+#include <Kestrin/finance/FinanceComp.h>
+#include <Tezzo/Sprintf.h>
+
+using namespace Kestrin;
+using namespace Kestrin::Testing;
+using Sandbox::Bytes;
+using Sandbox::Frame;
+using Sandbox::Writer;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+namespace
+{
+
+Frame CollectRequest(std::vector<std::uint32_t> ids)
+{
+    ids.resize(7);
+    Writer request;
+    for (const auto id : ids)
+        request.U32(id);
+    return {13, request};
+}
+
+Frame TotalNotice(std::uint32_t total)
+{
+    return {16, Writer().Zeros(28).U32(total)};
+}
+
+/// Its two single amounts are -20000 and 30000.
+Bytes AttainMoney(const std::vector<std::pair<int, int>>& currencies, bool firstFlag = true)
+{
+    Writer money = Writer().U32(-20000).U32(firstFlag).Zeros(8).U16(currencies.size());
+    for (const auto& [type, amount] : currencies)
+        money.U32(type).U32(amount).U32(0);
+    return money.U32(30000).U32(1);
+}
+
+struct Prizes : FinanceTest
+{
+    void SetUp() override
+    {
+        BootOnline();
+        LogIn();
+    }
+
+    void Offer(const std::vector<Sandbox::FinanceService::Prize>& prizes)
+    {
+        platform.Run([&] { service.welcomePrizes = prizes; });
+    }
+
+    /// Sets the callback before the component's first frame.
+    void Start(const std::string& callback = "Record")
+    {
+        Dari::Instance()->GetCompMgr()->AddComp(CompId::FINANCE);
+        ASSERT_TRUE(RunUntil([] { return AreStartedUp({CompId::FINANCE}); }));
+        RunScript("Kestrin.GetFinanceComp():SetAutoGetPrizeCallback(" + callback + ")");
+    }
+
+    /// Lets the client and the service take turns until the client has no more to say. Returns what it has said.
+    std::vector<Frame> Converse(const std::function<void()>& runFrame = [] { RunFrames(2); })
+    {
+        AwaitDelivery();
+        std::vector<Frame> said;
+        do
+        {
+            said = requests.GetFrames();
+            runFrame();
+            AwaitAnswers();
+        } while (requests.GetFrames().size() != said.size());
+
+        requests.ClearFrames();
+        for (Frame& frame : said)
+            frame.serial = 0;
+        return said;
+    }
+
+    void SetAvailable(bool isAvailable) { base.Push(Sandbox::Lobby::ServiceState(5, isAvailable)); }
+
+    Sandbox::Dispatcher& requests = platform.Behind(Sandbox::Channel::Service(5));
+    const Frame typeQuery{11};
+    const Frame moneyQuery{17, Writer().U32(18)};
+    const Frame listRequest{12, "\x05"};
+};
+
+} // namespace
+
+TEST_F(Prizes, AListInPartsIsCollectedAndReportedOnceWithItsTotal)
+{
+    Offer({{9, 25000, u"first"}, {4, 15000, u"second"}, {6, 5000, u"third"}});
+    Start();
+    EXPECT_THAT(Converse(),
+                ElementsAre(typeQuery, moneyQuery, listRequest, CollectRequest({4, 6, 9}), TotalNotice(45000)));
+    EXPECT_THAT(TakeRecords(), ElementsAre("7 4.5 自動領取"));
+    EXPECT_EQ(FindSession()->GetMoney(Vek::CURRENCY_GOLD_COINS), 45000);
+
+    Push(14, Writer().U8(0).U32(9).Zeros(30));
+    Push(11, "\x01");
+    Push(16);
+    EXPECT_THAT(Converse(), IsEmpty());
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+}
+
+TEST_F(Prizes, SevenAreCollectedAtATimeAndTheScriptsTotalDoesNotWrap)
+{
+    std::vector<Sandbox::FinanceService::Prize> prizes;
+    for (std::uint32_t id = 1; id <= 8; ++id)
+        prizes.push_back({id, 0x80000000, u"獎"});
+    Offer(prizes);
+    Start();
+
+    EXPECT_THAT(Converse(), ElementsAre(typeQuery, moneyQuery, listRequest, CollectRequest({1, 2, 3, 4, 5, 6, 7}),
+                                        TotalNotice(0x80000000), CollectRequest({8}), TotalNotice(0x80000000)));
+    EXPECT_THAT(TakeRecords(), ElementsAre("7 1503238.5536 自動領取", "7 214748.3648 獎"));
+}
+
+TEST_F(Prizes, OnlyGoldCoinsThatAreStillDueAreCollected)
+{
+    Offer({{1, 100, u"chips", "00060002"},
+           {2, 100, u"no currency", "00060063"},
+           {3, 100, u"no code", "junk"},
+           {4, 100, u"taken", "00060005", true},
+           {5, 0, u"worthless"},
+           {6, 25000, u"due"}});
+    Start();
+
+    EXPECT_THAT(Converse(), ElementsAre(typeQuery, moneyQuery, listRequest, CollectRequest({6}), TotalNotice(25000)));
+    EXPECT_THAT(TakeRecords(), ElementsAre("7 2.5 due"));
+}
+
+TEST_F(Prizes, EveryRequestWaitsUntilTheServiceIsAvailable)
+{
+    for (const std::uint8_t type : {11, 12})
+        requests.Once(type, Sandbox::InTurn({requests.On(type, Sandbox::StaySilent()),
+                                             Sandbox::Reply(Sandbox::Lobby::ServiceState(5, false))}));
+    Offer({{1, 10000, u"late"}});
+    SetAvailable(false);
+    AwaitDelivery();
+    Start();
+
+    const std::vector<Frame> steps[] = {
+        {typeQuery, moneyQuery}, {listRequest}, {CollectRequest({1}), TotalNotice(10000)}};
+    EXPECT_THAT(Converse(), IsEmpty());
+    for (const auto& step : steps)
+    {
+        SetAvailable(true);
+        EXPECT_EQ(Converse(), step);
+    }
+    EXPECT_THAT(TakeRecords(), ElementsAre("7 1 late"));
+}
+
+TEST_F(Prizes, FiveCommandsAreHandledPerFrameWhateverFails)
+{
+    Offer({});
+    Start("function(...) Record(...) error('ouch') end");
+    Converse();
+    RunFrames(); // Takes the fixture's own mark out of the queue.
+
+    for (const std::uint8_t type : {11, 12, 14})
+        Push(type);
+    Push(19, AttainMoney({{7, 10000}}).substr(0, 32));
+    Push(19, AttainMoney({{2, 10000}, {7, -5000}, {7, 20000}}));
+    Push(19, AttainMoney({{7, 30000}}));
+    AwaitDelivery();
+
+    RunFrames();
+    EXPECT_THAT(TakeRecords(), ElementsAre("7 -0.5 自動領取", "7 2 自動領取"));
+    RunFrames();
+    EXPECT_THAT(TakeRecords(), ElementsAre("7 3 自動領取"));
+    EXPECT_EQ(TakeScriptErrors().size(), 3u);
+}
+
+TEST_F(Prizes, ReconnectMovesToANewSessionOnly)
+{
+    Offer({});
+    Start();
+    Converse();
+    const auto oldChannel = FindSession()->CreateServiceClient(Vek::SERVICE_FINANCE);
+
+    EXPECT_THAT(ErrorOf("Kestrin.GetFinanceComp():Reconnect()"), HasSubstr("Duplicate keyName"));
+    Push(19, AttainMoney({{7, 10000}}));
+    Converse();
+    EXPECT_THAT(TakeRecords(), ElementsAre("7 1 自動領取"));
+
+    EnterScene(NetComp::LOGIN_SCENE);
+    RunScript("Kestrin.GetFinanceComp():Reconnect()");
+    LogIn();
+    RunScript("Kestrin.GetFinanceComp():Reconnect()");
+    EXPECT_FALSE(oldChannel->RemoveCommandHandler("FinanceClient"));
+
+    Push(19, AttainMoney({{7, 20000}}));
+    EXPECT_THAT(Converse(), IsEmpty());
+    RunScript("Kestrin.GetFinanceComp():SetAutoGetPrizeCallback(Record)");
+    Push(19, AttainMoney({{7, 30000}}));
+    Converse();
+    EXPECT_THAT(TakeRecords(), ElementsAre("7 3 自動領取"));
+}
+
+TEST_F(Prizes, TheSceneAndTheSessionMayEndWithCommandsInFlight)
+{
+    for (const int nextScene : {2, 2, 2, NetComp::LOGIN_SCENE})
+    {
+        EnterScene(1, {CompId::FINANCE});
+        const std::weak_ptr finance = FindComp<FinanceComp>();
+        const std::jthread flood([this] {
+            for (int i = 0; i < 200; ++i)
+                Push(19, AttainMoney({{7, 1}}));
+        });
+        EnterScene(nextScene);
+        EXPECT_TRUE(Eval<bool>("Kestrin.GetFinanceComp() == nil"));
+        EXPECT_TRUE(finance.expired());
+    }
+}
+
+TEST_F(Prizes, TheOlderClientCollectsOneBatchSilently)
+{
+    Lines reports;
+    FinanceClient client([&](auto, auto, const std::string& text) { reports.push_back(text); });
+    const auto process = [&] { client.Process(); };
+    std::vector<Sandbox::FinanceService::Prize> prizes = {{1, 100, u"chips", "00060002"}};
+    for (std::uint32_t id = 2; id <= 12; ++id)
+        prizes.push_back({id, 100});
+    Offer(prizes);
+    client.OnStart();
+
+    Push(11, "\x01");
+    EXPECT_THAT(Converse(process), ElementsAre(Frame{17, Writer().U32(22)}));
+    Push(11, "\x05");
+    EXPECT_THAT(Converse(process), ElementsAre(listRequest, CollectRequest({2, 3, 4, 5, 6, 7, 8})));
+    EXPECT_THAT(reports, IsEmpty());
+}
+
+TEST_F(Prizes, TheOlderClientReportsEveryCurrencyAndSynchronisesOnce)
+{
+    Lines reports;
+    FinanceClient client([&](Vek::CurrencyType type, std::int64_t amount, const std::string&) {
+        reports.push_back(Tezzo::Sprintf("%d:%d", type, amount));
+    });
+    client.OnStart();
+
+    Push(18);
+    Push(19);
+    Push(19, AttainMoney({}, false));
+    Push(18);
+    Push(19, AttainMoney({{2, 5}}));
+    Push(18);
+    Push(18);
+    EXPECT_THAT(Converse([&] { client.Process(); }),
+                ElementsAre(Frame{16, Writer().U64(-20000)}, Frame{17, Writer().U32(22)}));
+    EXPECT_THAT(reports, ElementsAre("7:30000", "7:-20000", "7:30000", "2:5"));
+}
