@@ -146,11 +146,12 @@ void DepositComp::OnOutcome(bool ok)
 void DepositComp::Interject(DEPOSIT_STATE state)
 {
     const std::lock_guard lock(m_state.GetMutex());
-    const auto requested = m_state.IsPending() ? std::optional(m_state.Next()) : std::nullopt;
+    const bool wasPending = m_state.IsPending();
+    const DEPOSIT_STATE requested = m_state.Next();
     m_state = state;
     m_state.Tick();
-    if (requested)
-        m_state = *requested;
+    if (wasPending)
+        m_state = requested;
 }
 
 /// A list that was asked for or has arrived meanwhile must still be reported.

@@ -37,12 +37,10 @@ struct Sites
 
 Sites SelectSites()
 {
-    using namespace std::string_literals;
-
     const auto environment = FindComp<Environment>();
     if (environment && (environment->IsDelvelop() || environment->IsTesting()))
-        return {BuildSettings::TEST_MEMBER_SITE, "http://"s + BuildSettings::TEST_MAIN_HOST};
-    return {BuildSettings::MEMBER_SITE, "https://"s + BuildSettings::MAIN_HOST};
+        return {BuildSettings::TEST_MEMBER_SITE, Sprintf("http://%s", BuildSettings::TEST_MAIN_HOST)};
+    return {BuildSettings::MEMBER_SITE, Sprintf("https://%s", BuildSettings::MAIN_HOST)};
 }
 
 } // namespace
