@@ -40,4 +40,13 @@ inline std::string_view TakePiece(std::string_view& input)
     return piece;
 }
 
+/// Takes everything up to the next form feed off the input, and that too. For texts of any length.
+inline std::string_view TakePage(std::string_view& input)
+{
+    const auto page = input.substr(0, input.find('\f'));
+    input.remove_prefix(page.size());
+    TakeByte(input);
+    return page;
+}
+
 } // namespace Fuzz

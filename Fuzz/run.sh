@@ -11,5 +11,6 @@ work=build/fuzz/$name
 
 scripts/build.sh fuzz "fuzz-$name"
 mkdir -p "$work/corpus" "$work/tmp"
+# SIGSEGV is left to the JVM, which some targets start.
 TMPDIR=$PWD/$work/tmp with_fixed_addresses "build/fuzz/bin/fuzz-$name" -max_total_time="${2:-300}" -timeout=40 \
-    -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "Fuzz/corpus/$name"
+    -handle_segv=0 -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "Fuzz/corpus/$name"
