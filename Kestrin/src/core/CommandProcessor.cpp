@@ -1,5 +1,6 @@
 #include <Kestrin/core/utils/CommandProcessor.h>
 
+#include <Kestrin/core/utils/JsonText.h>
 #include <Tezzo/Report.h>
 #include <Vek/SequenceCommand.h>
 
@@ -98,10 +99,9 @@ void CommandReceivers::HandleObserverCommand(const Vek::Command& command)
     if (!IsUnread(inner))
         return notify({});
 
-    if (m_observerHeader == ObserverHeader::MUST_BE_JSON)
-        inner.ReadContent<Vek::JsonValue>();
-    else
-        inner.ReadContent<std::string>();
+    const auto header = inner.ReadContent<std::string>();
+    if (m_observerHeader == ObserverHeader::MUST_BE_JSON && !ParseJson(header))
+        return;
 
     while (IsUnread(inner))
         notify(inner.ReadContent<std::string>());
