@@ -30,6 +30,16 @@ void CompMgr::RemoveComp(CompId id)
         m_stopQueue.insert(id);
 }
 
+void CompMgr::ReleaseAllComps()
+{
+    std::map<CompId, CompResult> released; // Destroyed after the locks are released.
+    const std::lock_guard lock(m_mutex);
+    for (Ids* ids : {&m_startQueue, &m_started, &m_entered, &m_stopQueue})
+        ids->clear();
+    const std::lock_guard compsLock(m_compsMutex);
+    m_comps.swap(released);
+}
+
 bool CompMgr::IsStartUp(CompId id) const
 {
     const std::lock_guard lock(m_mutex);

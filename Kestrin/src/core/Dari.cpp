@@ -138,7 +138,9 @@ void Dari::ReleaseCore()
 {
     m_strategy.Reset();
     m_moduleMgr.Reset();
-    m_compMgr.Reset();
+    // A thread that is looking up a component holds the manager, and must not be left to destroy them all.
+    if (const auto comps = m_compMgr.Exchange(nullptr))
+        comps->ReleaseAllComps();
     m_processor.Reset();
 }
 

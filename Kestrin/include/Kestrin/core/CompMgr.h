@@ -23,6 +23,8 @@ public:
     void AddComp(CompId id);
     /// Stops the component in a later frame. Ignores an id that is permanent or not registered.
     void RemoveComp(CompId id);
+    /// For the shutdown: lets go of every component without stopping it.
+    void ReleaseAllComps();
 
     std::shared_ptr<IComp> GetComp(CompId id) const { return Find(id).comp; }
     bool IsContain(CompId id) const { return GetComp(id) != nullptr; }
