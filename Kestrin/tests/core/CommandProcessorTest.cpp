@@ -19,7 +19,8 @@ struct CommandProcessorTest : Test, Testing::TestFramework
 {
     void SendCommand(const Vek::Command& command, bool pass)
     {
-        sent.push_back((pass ? "pass " : "") + std::to_string(command.GetType()) + ':' + std::string(command.GetBytes()));
+        sent.push_back((pass ? "pass " : "") + std::to_string(command.GetType()) + ':' +
+                       std::string(command.GetBytes()));
     }
 
     static LuaRef Table(const std::string& expression = "Recorder()") { return RunScript("return " + expression); }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <span>
 
 namespace Tezzo
@@ -18,6 +19,16 @@ namespace
 
 /// The largest growth: one ASCII byte becomes a UTF-32 unit.
 constexpr std::size_t MAX_BYTES_PER_INPUT_BYTE = 4;
+
+/// Opening and closing load and unload the C library's converter modules. It does that under a lock of its own, which
+/// the thread sanitizer cannot see.
+constinit std::mutex s_modulesMutex;
+
+iconv_t OpenHandle(const char* toCode, const char* fromCode)
+{
+    const std::lock_guard lock(s_modulesMutex);
+    return iconv_open(toCode, fromCode);
+}
 
 /// The C library's own "//ignore" reports failure, stops early in long input and does nothing on the source name.
 /// So iconv never sees the suffix, and the skipping is done here.
@@ -88,7 +99,7 @@ TextConverter::Handle TextConverter::Open(const std::string& toCode, const std::
 {
     const std::string to = WithoutIgnoreSuffix(toCode);
     const std::string from = WithoutIgnoreSuffix(fromCode);
-    const iconv_t handle = iconv_open(to.c_str(), from.c_str());
+    const iconv_t handle = OpenHandle(to.c_str(), from.c_str());
     const int error = errno;
     if (handle == reinterpret_cast<iconv_t>(-1))
         Report::Fail("TextConverter", "Open iconv failed")
