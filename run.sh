@@ -38,10 +38,10 @@ coproc sandbox { exec "${fixed_addresses[@]}" "$bin/kestrin-sandbox" --assets "$
 sandbox_id=$sandbox_PID
 trap 'kill "$sandbox_id" && wait "$sandbox_id" || exit 1' EXIT
 
-# Each NAME=NUMBER that it prints takes the place of @NAME@ in the settings.
-while IFS== read -r -t "$time_limit" -u "${sandbox[0]}" name port && [[ $name != ready ]]; do
-    echo "$name is $port"
-    sed -i "s/@$name@/$port/g" "$root/Assets/KestrinAssets/Resource/Settings/AppSetting.xml"
+# Each NAME=VALUE that it prints takes the place of @NAME@ in the settings.
+while IFS== read -r -t "$time_limit" -u "${sandbox[0]}" name value && [[ $name != ready ]]; do
+    [[ $name != *_PORT ]] || echo "$name is $value"
+    sed -i "s/@$name@/$value/g" "$root/Assets/KestrinAssets/Resource/Settings/AppSetting.xml"
 done
 [[ $name == ready ]]
 

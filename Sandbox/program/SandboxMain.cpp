@@ -1,6 +1,12 @@
 // kestrin-sandbox: the platform's servers and web services, on this machine.
 
 #include <Sandbox/AssetService.h>
+#include <Sandbox/AvatarService.h>
+#include <Sandbox/GuestService.h>
+#include <Sandbox/Lobby.h>
+#include <Sandbox/MemberService.h>
+#include <Sandbox/UploadService.h>
+#include <Sandbox/Verifier.h>
 
 #include <CLI/CLI.hpp>
 
@@ -9,6 +15,9 @@
 
 namespace
 {
+
+constexpr char SAMPLE_ACCOUNT[] = "sample";
+constexpr char SAMPLE_PASSWORD[] = "sample-password";
 
 struct Options
 {
@@ -30,11 +39,24 @@ void Serve(const Options& options)
 {
     const sigset_t stopSignals = BlockStopSignals();
 
+    Sandbox::Platform platform;
+    platform.AddAccount(SAMPLE_ACCOUNT, SAMPLE_PASSWORD);
+    platform.Add<Sandbox::Lobby>();
+    auto& verifier = platform.Add<Sandbox::Verifier>();
+
     Sandbox::WebServer web;
+    Sandbox::GuestService::Mount(web);
+    Sandbox::MemberService::Mount(web, platform);
+    Sandbox::AvatarService::Mount(web);
+    Sandbox::UploadService::Mount(web);
     if (!options.assets.empty())
         Sandbox::AssetService(options.assets).Mount(web);
 
+    std::cout << "LOGIN_PORT=" << platform.FirstStageServer().GetPort() << '\n';
+    std::cout << "VERIFY_PORT=" << verifier.Server().GetPort() << '\n';
     std::cout << "WEB_PORT=" << web.GetPort() << '\n';
+    std::cout << "ACCOUNT=" << SAMPLE_ACCOUNT << '\n';
+    std::cout << "PASSWORD=" << SAMPLE_PASSWORD << '\n';
     std::cout << "ready" << std::endl;
 
     int signal = 0;
@@ -48,7 +70,8 @@ try
 {
     Options options;
     CLI::App app("Stands in for the platform, on free ports of 127.0.0.1.", "kestrin-sandbox");
-    app.footer("It prints each port as NAME=NUMBER and then \"ready\", and serves until SIGINT or SIGTERM.");
+    app.footer("It prints its ports and its sample account as NAME=VALUE and then \"ready\", and serves until SIGINT "
+               "or SIGTERM.");
     app.add_option("--assets", options.assets, "The folder to serve as /GameAssets, with sets as STAMP/NAME/")
         ->check(CLI::ExistingDirectory);
     CLI11_PARSE(app, argc, argv);

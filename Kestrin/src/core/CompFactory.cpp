@@ -12,10 +12,13 @@
 #include <Kestrin/files/SqliteComp.h>
 #include <Kestrin/finance/DepositComp.h>
 #include <Kestrin/finance/FinanceComp.h>
+#include <Kestrin/media/AvatarLoader.h>
 #include <Kestrin/media/LocaleMgr.h>
 #include <Kestrin/media/SoundMgr.h>
 #include <Kestrin/media/WebComp.h>
+#include <Kestrin/net/GameComp.h>
 #include <Kestrin/net/NetComp.h>
+#include <Kestrin/net/ServiceComp.h>
 
 namespace Kestrin
 {
@@ -47,9 +50,12 @@ constexpr BuiltIn BUILT_INS[] = {
     Row<SoundMgr>(CompKind::PERMANENT),
     Row<Counter>(CompKind::SCENE),
     Row<PatchMgr>(CompKind::SCENE),
+    Row<AvatarLoader>(CompKind::SCENE),
     Row<GlobalFuncComp>(CompKind::SCENE),
+    Row<GameComp>(CompKind::OTHER),
     Row<DepositComp>(CompKind::SCENE),
     Row<FinanceComp>(CompKind::SCENE),
+    Row<ServiceComp>(CompKind::SCENE),
     Row<SqliteComp>(CompKind::PERMANENT),
     Row<WebComp>(CompKind::PERMANENT),
     Row<FilePackManager>(CompKind::SCENE),

@@ -10,6 +10,7 @@
 #include <Kestrin/core/Script.h>
 #include <Kestrin/core/utils/StringUtils.h>
 #include <Kestrin/media/ScriptPictures.h>
+#include <Kestrin/media/Uploader.h>
 
 namespace Kestrin
 {
@@ -41,6 +42,9 @@ void RegisterPictures(const Namespace& root)
         .Function("SendPermissionsCamera", &PictureCross::SendPermissionsCamera)
         .Function("GetCanOpenCamera", &PictureCross::GetCanOpenCamera)
         .Function("SendPermissionsAlbumAndCamera", &PictureCross::SendPermissionsAlbumAndCamera);
+    root.Open("Uploader")
+        .Function("UploadImage", &Uploader::UploadImage)
+        .Function("GetImageBase64", &Uploader::GetImageBase64);
 }
 
 void RegisterAnalytics(const Namespace& root)

@@ -1,5 +1,8 @@
 #include <Kestrin/media/AvatarPicture.h>
 
+#include <Engine/FileSystem.h>
+#include <Tezzo/Base64.h>
+
 #include <algorithm>
 
 namespace Kestrin
@@ -34,6 +37,16 @@ std::optional<Image> DecodeAvatarPicture(Engine::ByteView encoded, bool circle)
     if (!picture || picture->GetWidth() != AVATAR_SIDE || picture->GetHeight() != AVATAR_SIDE)
         return std::nullopt;
     return circle ? CutDisc(*picture) : picture;
+}
+
+Engine::Bytes ReadPicture(const std::string& path)
+{
+    return Engine::FileSystem::Instance().ReadFile(path).value_or(Engine::Bytes());
+}
+
+std::string PictureToBase64(Engine::ByteView picture)
+{
+    return Tezzo::Base64Encode(picture.data(), static_cast<unsigned int>(picture.size()));
 }
 
 } // namespace Kestrin

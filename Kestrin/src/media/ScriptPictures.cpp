@@ -1,6 +1,5 @@
 #include <Kestrin/media/ScriptPictures.h>
 
-#include <Engine/FileSystem.h>
 #include <Kestrin/bridge/PictureCross.h>
 #include <Kestrin/core/Environment.h>
 #include <Kestrin/core/Script.h>
@@ -8,7 +7,6 @@
 #include <Kestrin/files/FileManager.h>
 #include <Kestrin/files/ResourceManager.h>
 #include <Kestrin/media/AvatarPicture.h>
-#include <Tezzo/Base64.h>
 #include <Tezzo/Sprintf.h>
 
 namespace Kestrin
@@ -21,15 +19,9 @@ constexpr const char* CLIP_CALLBACK = "PickAndClipImageForLuaCallback";
 std::int32_t g_pickClipAccountId = 0;
 std::int32_t g_saveImageCount = 0;
 
-Engine::Bytes ReadPicture(const std::string& path)
-{
-    return Engine::FileSystem::Instance().ReadFile(path).value_or(Engine::Bytes());
-}
-
 void UploadAvatar(Engine::ByteView picture)
 {
-    // The service takes the Base64 text unescaped.
-    const std::string image = Tezzo::Base64Encode(picture.data(), static_cast<unsigned int>(picture.size()));
+    const std::string image = PictureToBase64(picture);
     if (const auto requests = FindComp<ResourceManager>())
         requests->LoadHttpRequest(MakeUploadPost(ReadSetting(SettingXML::TAG_UPLOAD_AVATAR),
                                                  Tezzo::Sprintf("accountId=%d&image=%s", g_pickClipAccountId, image)));

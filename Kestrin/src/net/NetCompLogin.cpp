@@ -2,8 +2,8 @@
 
 #include <Kestrin/net/NetComp.h>
 
-#include "Decimal.h"
 #include "MemberRequest.h"
+#include <Kestrin/core/utils/Decimal.h>
 
 namespace Kestrin
 {

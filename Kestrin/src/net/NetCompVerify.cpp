@@ -2,7 +2,7 @@
 
 #include <Kestrin/net/NetComp.h>
 
-#include "Decimal.h"
+#include <Kestrin/core/utils/Decimal.h>
 
 #include <Engine/FileSystem.h>
 #include <Engine/Image.h>

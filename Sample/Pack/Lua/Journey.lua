@@ -1,7 +1,8 @@
 -- Plays a list of steps, and quits with status 0 after the last or 1 at the first that fails.
 --
--- Step N is scene N with the one module N. Its file returns a table:
+-- Step N is a scene with the one module N. Its file returns a table:
 --   title       what the step shows
+--   scene       the id of its scene, where N will not do; optional
 --   components  the ids of the components that its scene needs beyond those of the boot; optional
 --   Run(state)  does the work and raises an error to fail. It runs as a coroutine, so it may wait with Journey.Await.
 --               `state` is the scenes' bundle: one table that all steps share.
@@ -59,7 +60,7 @@ local function Play(number, state)
     if number < #steps then
         -- A change that is asked for while the last one is still ending would lose its bundle.
         coroutine.yield()
-        Kestrin.GetCore():ChangeScene(number + 1, state)
+        Kestrin.GetCore():ChangeScene(steps[number + 1].scene, state)
     else
         print("The journey is complete.")
         Engine.Quit(0)
@@ -83,7 +84,8 @@ end
 local function Declare(names)
     for number, name in ipairs(names) do
         steps[number] = require("KestrinAssets.Lua.steps." .. name)
-        Kestrin.GetCore():AddSceneModules(number, steps[number].components or {}, { number })
+        steps[number].scene = steps[number].scene or number
+        Kestrin.GetCore():AddSceneModules(steps[number].scene, steps[number].components or {}, { number })
     end
 end
 
@@ -93,7 +95,7 @@ function Journey.Start(names)
         return Fail(report)
     end
     Kestrin.GetModuleMgr():RegisterCallback(modules)
-    Kestrin.GetCore():ChangeScene(1, {})
+    Kestrin.GetCore():ChangeScene(steps[1].scene, {})
 end
 
 return Journey

@@ -4,7 +4,11 @@ require("KestrinAssets.Lua.Journey").Start {
     "Boot",
     "GameData",
     "HotUpdate",
+    "LogIn",
     "Greeting",
+    "Avatar",
+    "Game",
+    "LogOut",
 }
 
 -- Anything but success would make the framework look for this script in a file and run it again.

@@ -13,4 +13,10 @@ inline constexpr std::uint32_t AVATAR_SIDE = 180;
 /// further than half a side from the centre becomes transparent. Any thread.
 std::optional<Engine::Image> DecodeAvatarPicture(Engine::ByteView encoded, bool circle);
 
+/// The bytes of a picture file; none when it cannot be read.
+Engine::Bytes ReadPicture(const std::string& path);
+
+/// As the upload services take it: unescaped.
+std::string PictureToBase64(Engine::ByteView picture);
+
 } // namespace Kestrin

@@ -1,0 +1,220 @@
+#include <Engine/Image.h>
+#include <Kestrin/Testing/TestJava.h>
+#include <Kestrin/Testing/TestLogin.h>
+#include <Kestrin/media/AvatarLoader.h>
+#include <Sandbox/AvatarService.h>
+#include <Sandbox/UploadService.h>
+#include <Tezzo/Testing/FakeClock.h>
+
+#include <gmock/gmock.h>
+
+#include <future>
+
+namespace Kestrin
+{
+namespace
+{
+
+using namespace testing;
+using namespace std::chrono_literals;
+using Sandbox::AvatarService;
+using Sandbox::UploadService;
+using Testing::Lines;
+
+struct Avatars : Test, Testing::TestLogin
+{
+    Avatars()
+    {
+        clock.SetLocal(2024y / 3 / 5, 12h);
+        AvatarService::Mount(web);
+    }
+
+    void Start(Settings settings = {})
+    {
+        settings.merge(AvatarService::GetSettings(web));
+        settings.merge(UploadService::GetSettings(web));
+        BootOnline(settings);
+        EnterScene(1, {CompId::AVATAR_LOADER});
+        RunScript("avatars = Kestrin.GetAvatarLoader()");
+    }
+
+    void Restart()
+    {
+        Shutdown();
+        Start();
+    }
+
+    static int Load(int account) { return Eval<int>("avatars:LoadAvatar(" + std::to_string(account) + ", Record, 1)"); }
+
+    static Lines Await()
+    {
+        EXPECT_TRUE(RunUntilScript("#records > 0"));
+        return TakeRecords();
+    }
+
+    std::string File(int account) const { return writable.Path("Avatar/" + std::to_string(account) + ".png"); }
+    std::size_t CountDownloads() const { return web.GetRequests(AvatarService::ACCOUNT_PATH).size(); }
+
+    Tezzo::Testing::FakeClock clock{Tezzo::Testing::FakeClock::RUNNING};
+    std::shared_ptr<UploadService> uploads = UploadService::Mount(web);
+};
+
+TEST_F(Avatars, APictureIsDownloadedOnceADay)
+{
+    Start();
+    const std::string loaded = "true 1 " + File(123456);
+    EXPECT_EQ(Load(123456), 1);
+    RunScript("avatars:CancelLoadAvatar(avatars:LoadAvatar(123456, Record, 1)); avatars:LoadAvatar(123456, error, 1)");
+    EXPECT_EQ(Load(123456), 4);
+    EXPECT_EQ(Await(), (Lines{loaded, loaded}));
+    EXPECT_THAT(TakeScriptErrors(), SizeIs(1));
+    EXPECT_THAT(web.GetRequests(),
+                ElementsAre(Field(&Sandbox::WebRequest::target, "/avatars/56/123456.png?date=\"0305\"")));
+
+    const auto disc = Engine::Image::Decode(Engine::FileSystem::Instance().ReadFile(File(123456)).value()).value();
+    EXPECT_EQ(disc.GetPixels()[3], 0);
+    EXPECT_EQ(disc.GetPixels()[90 * 4 + 3], 255);
+
+    Restart();
+    EXPECT_EQ(Load(123456), 0);
+    EXPECT_EQ(TakeRecords(), Lines{loaded});
+
+    clock.SetLocal(2024y / 3 / 6, 1min);
+    EXPECT_GT(Load(123456), 0);
+    EXPECT_EQ(Await(), Lines{loaded});
+    EXPECT_THAT(web.GetRequests().back().target, EndsWith("\"0306\""));
+
+    std::filesystem::remove(File(123456));
+    Restart();
+    EXPECT_GT(Load(123456), 0);
+    EXPECT_EQ(Await(), Lines{loaded});
+    EXPECT_EQ(CountDownloads(), 3u);
+}
+
+TEST_F(Avatars, AFailureBlocksTheAccountForTheDay)
+{
+    Start({{"avatarMod", "-1"}});
+    const Sandbox::WebResponse failures[] = {
+        {.body = std::string(200, 'x')},
+        {.body = AvatarService::Draw("small", 179)},
+        {.status = 404, .body = AvatarService::Draw("error page")},
+        {.fault = Sandbox::WebFault::DROP},
+    };
+
+    int account = std::numeric_limits<int>::min();
+    for (const auto& failure : failures)
+    {
+        web.Route(AvatarService::ACCOUNT_PATH, failure);
+        EXPECT_GT(Load(account), 0);
+        EXPECT_EQ(Await(), Lines{"false 1 "});
+        EXPECT_EQ(Load(account++), -1);
+        TakeRecords();
+    }
+
+    AvatarService::Mount(web);
+    std::filesystem::create_directory(File(7));
+    Load(7);
+    EXPECT_EQ(Await(), Lines{"false 1 "}) << "the file cannot be written";
+    EXPECT_EQ(Load(0), -1);
+}
+
+TEST_F(Avatars, NeitherABadSettingNorASceneChangeLeavesAnAccountLoading)
+{
+    Start({{"avatarMod", "many"}});
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_THROW(Load(7), luabridge::LuaException);
+    TakeScriptErrors();
+
+    Shutdown();
+    Start({{"avatar", "nowhere/%d"}});
+    Load(7);
+    EXPECT_EQ(Await(), Lines{"false 1 "});
+
+    Restart();
+    std::promise<void> sceneChanged;
+    web.Route(AvatarService::ACCOUNT_PATH, [gate = sceneChanged.get_future().share()](const Sandbox::WebRequest&) {
+        gate.wait();
+        return Sandbox::WebResponse{.body = AvatarService::Draw("late")};
+    });
+    RunScript("avatars:LoadAvatar(7, function() end, 1)");
+    ASSERT_TRUE(RunUntil([&] { return CountDownloads() == 1; }));
+    EnterScene(2, {CompId::AVATAR_LOADER});
+    sceneChanged.set_value();
+    Load(7);
+    EXPECT_EQ(Await(), Lines{"true 1 " + File(7)});
+}
+
+TEST_F(Avatars, UploadsWaitForTheCodeAndCarryTheLatestPicture)
+{
+    Start();
+    LogIn("net:StartLoginByAccount('a&b', 'secret', '0')");
+    for (const Engine::Bytes& picture : {Engine::Bytes{1}, Engine::Bytes{0x00, 0xAB, 0x10}})
+        FindComp<AvatarLoader>()->UploadImage(picture);
+    RunScript("picture = '" + writable.Write("issue.png", "abc") + "'; Kestrin.Uploader.UploadImage(picture, '7&x')");
+
+    ASSERT_TRUE(RunUntil([&] { return web.GetRequests().size() == 2; }));
+    EXPECT_EQ(web.GetRequests(UploadService::AVATAR_PATH).at(0).body,
+              "accountId=1001&account=a%26b&lc=code-a&b&image=00AB10");
+    EXPECT_EQ(web.GetRequests(UploadService::ISSUE_PICTURE_PATH).at(0).body, "issuesId=7%26x&image=YWJj");
+    EXPECT_EQ(Eval("Kestrin.Uploader.GetImageBase64(picture) .. Kestrin.Uploader.GetImageBase64('missing')"), "YWJj");
+}
+
+struct OwnAvatar : Avatars
+{
+    Testing::TestJava java;
+};
+
+TEST_F(OwnAvatar, APickedPictureIsSavedAndUploadedAndACancelKeepsIt)
+{
+    Start();
+    EXPECT_EQ(Eval<int>("avatars:LoadCostomerAvatar(Record) + avatars:LoadFBAvatar(Record)"), -2);
+    EXPECT_EQ(TakeRecords(), (Lines{"false 3 ", "false 2 "}));
+
+    LogIn();
+    RunScript("avatars:LoadCostomerAvatar(Record)");
+    EXPECT_EQ(Await(), Lines{"true 3 " + File(1001)});
+    ASSERT_TRUE(RunUntil([&] { return !uploads->GetAvatar(1001).empty(); }));
+
+    java.Set("PickAndClipImage", "fail");
+    RunScript("avatars:LoadCostomerAvatar(Record)");
+    EXPECT_EQ(Await(), Lines{"true 3 " + File(1001)});
+}
+
+TEST_F(OwnAvatar, APickThatOutlivesItsSessionFailsAndOneThatOutlivesTheLoaderIsDropped)
+{
+    Start();
+    java.Set("PickAndClipImage", "silent");
+    LogIn();
+    RunScript("avatars:LoadCostomerAvatar(Record)");
+    EnterScene(NetComp::LOGIN_SCENE, {CompId::AVATAR_LOADER});
+    java.CallNative("UserPictureChanger", "cancelCapturePic");
+    EXPECT_EQ(Await(), Lines{"false 3 "});
+
+    LogIn();
+    RunScript("avatars:LoadCostomerAvatar(Record)");
+    EnterScene(2);
+    java.CallNative("UserPictureChanger", "cancelCapturePic");
+    RunFrames(2);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+}
+
+TEST_F(OwnAvatar, TheFacebookPictureBecomesTheAvatarUnlessAPickHasOvertakenIt)
+{
+    Start();
+    LogIn("net:StartLoginByFB()");
+    java.Set("PickAndClipImage", "silent");
+    RunScript("avatars:LoadFBAvatar(Record); avatars:LoadCostomerAvatar(Record)");
+    ASSERT_TRUE(RunUntil([&] { return !web.GetRequests(AvatarService::FACEBOOK_PATH).empty(); }));
+    java.CallNative("UserPictureChanger", "cancelCapturePic");
+    EXPECT_EQ(Await(), (Lines{"false 3 ", "false 3 "}));
+    EXPECT_FALSE(std::filesystem::exists(File(1001)));
+
+    RunScript("avatars:LoadFBAvatar(Record)");
+    EXPECT_EQ(Await(), Lines{"true 2 " + File(1001)});
+    ASSERT_TRUE(RunUntil([&] { return !uploads->GetAvatar(1001).empty(); }));
+    EXPECT_EQ(uploads->GetAvatar(1001), AvatarService::Draw("/facebook/pictures/100000000000001"));
+    EXPECT_EQ(Eval<int>("avatars:LoadFBAvatar(Record)"), 0);
+}
+
+} // namespace
+} // namespace Kestrin

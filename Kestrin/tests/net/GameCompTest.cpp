@@ -1,0 +1,238 @@
+#include <Kestrin/Testing/TestLogin.h>
+#include <Kestrin/net/FindSession.h>
+#include <Kestrin/net/GameClientHandler.h>
+#include <Tezzo/Testing/WaitUntil.h>
+#include <Vek/IServiceClient.h>
+
+#include <gmock/gmock.h>
+
+namespace Kestrin
+{
+namespace
+{
+
+using namespace testing;
+using Sandbox::Channel;
+using Sandbox::Writer;
+using Testing::Lines;
+
+constexpr std::uint8_t JOIN_GAME = 18;
+constexpr std::uint8_t LEAVE_GAME = 19;
+constexpr std::uint8_t EXCHANGE_ANSWER = 28;
+constexpr std::uint32_t MESSAGE_SERVICE = 1;
+
+struct Playing : Test, Testing::TestLogin
+{
+    Playing()
+    {
+        BootOnline();
+        EnterScene(1, {CompId::GAME, CompId::SERVICE});
+        RunScript(R"(
+            game, services = Kestrin.GetGameComp(), Kestrin.GetServiceComp()
+            game:RegisterCallback({})
+            callbacks = {}
+            for _, name in ipairs {'OnJoined', 'OnJoinFailed', 'OnLeft', 'OnCommand'} do
+                callbacks[name] = function(_, ...) Record(name, ...) end
+            end
+            game:RegisterCallback(callbacks)
+            function Join(name) game:Join(name, {m_contry = 1, m_phase = 2, m_number = 3}) end)");
+    }
+
+    static Lines Await(std::size_t count, const std::string& script = {})
+    {
+        RunScript(script);
+        EXPECT_TRUE(RunUntilScript("#records >= " + std::to_string(count))) << script;
+        return TakeRecords();
+    }
+
+    static void LogInAndJoin()
+    {
+        LogIn();
+        ASSERT_EQ(Await(1, "Join('Echo')"), Lines{"OnJoined 0"});
+    }
+
+    /// Returns when the session's worker has handed over all that was pushed before. No frame passes.
+    void Flush()
+    {
+        const auto seen = std::make_shared<std::atomic<bool>>();
+        const auto channel = FindSession()->CreateServiceClient(Vek::SERVICE_FINANCE);
+        channel->AddCommandHandler("Flush", [seen](const Vek::Command&) { *seen = true; });
+        base.Push(Channel::Service(Vek::SERVICE_FINANCE).Wrap({1}));
+        EXPECT_TRUE(Tezzo::Testing::WaitUntil([&] { return seen->load(); }));
+        channel->RemoveCommandHandler("Flush");
+    }
+};
+
+TEST_F(Playing, NothingHappensWithoutASession)
+{
+    RunScript("Join('Echo'); game:SendCommand(nil); game:PassCommand(nil); game:Leave()");
+    EXPECT_EQ(Eval<int>("game:GetThemeId()"), 0);
+    EXPECT_TRUE(Eval<bool>("services:CreateServiceClient(1, 'mail', {}) == nil"));
+}
+
+TEST_F(Playing, AScriptJoinsPlaysAndLeaves)
+{
+    LogIn();
+    EXPECT_EQ(Await(1, "Join('Nowhere')"), Lines{"OnJoinFailed 10"});
+    EXPECT_EQ(Await(1, "Join('Echo')"), Lines{"OnJoined 0"});
+    EXPECT_EQ(base.GetFrames(JOIN_GAME).back().payload, Sandbox::Bytes(Writer().Text("Echo").U8(1).U8(2).U32(3)));
+    EXPECT_EQ(Eval<int>("game:GetThemeId()"), 10001);
+
+    EXPECT_EQ(Await(2, R"(
+        game:RegisterOnPassCommandCallback(1, Recorder())
+        game:SendCommand {m_type = 50, m_content = 'move'}
+        game:PassCommand {m_type = 51})"),
+              (Lines{"OnCommand 50 move", "OnPassCommand 51 {}"}));
+    EXPECT_EQ(Await(1, "game:Leave()"), Lines{"OnLeft 0"});
+}
+
+TEST_F(Playing, CommandsOfEveryKindArriveInOrderAndFiveToAFrame)
+{
+    LogInAndJoin();
+    RunScript(R"(
+        game:AddCallbackForLuaObserver(60, Recorder())
+        game:AddCallbackForLuaSequenceJsonCommand(61, Recorder())
+        game:RegisterOnPassCommandCallback(1, Recorder()))");
+
+    const Channel plain = Channel::Game(0);
+    base.Push(plain.Wrap({50, Writer().Text("first")}));
+    base.Push(plain.Wrap({60, Writer().Command({9, Writer().Text("{}").Text("item")})}));
+    base.Push(plain.Wrap({61, Writer().U32(4).U8(false).Text("[1,")}));
+    base.Push(Channel::GamePass(0).Wrap({70, Writer().U8(3).Text("{}")}));
+    base.Push(plain.Wrap({50, "\xff"}));
+    base.Push(plain.Wrap({61, Writer().U32(4).U8(true).Text("2]")}));
+    base.Push(plain.Wrap({50, Writer().Text("last")}));
+    Flush();
+
+    RunFrames();
+    EXPECT_EQ(TakeRecords(), (Lines{"OnCommand 50 first", "OnCommand 9 item", "HandleHeader 4", "OnPassCommand 3 {}"}));
+    RunFrames();
+    EXPECT_EQ(TakeRecords(), (Lines{"HandleHeader 4", "HandleItem [1,2]", "OnCommand 50 last"}));
+}
+
+TEST_F(Playing, AnExchangeKeepsItsWholeAmounts)
+{
+    LogInAndJoin();
+    RunScript(
+        "function callbacks:OnCurrencyExchange(r) Record(r.source, r.target, r.sourceAmount, r.targetAmount) end");
+    base.Push({EXCHANGE_ANSWER, Writer().U8(0).U32(0).U32(2).U32(7).U64(0x100000005).U64(0x80000000).U32(10001)});
+    EXPECT_EQ(Await(1), Lines{"2 7 4294967301 2147483648"});
+}
+
+TEST_F(Playing, ALeaveFollowedAtOnceByAJoinReportsTheOldGamesReason)
+{
+    LogInAndJoin();
+    EXPECT_THAT(Await(2, "game:Leave(); Join('Dice')"), UnorderedElementsAre("OnLeft 0", "OnJoined 0"));
+    EXPECT_EQ(Eval<int>("game:GetThemeId()"), 20001);
+}
+
+TEST_F(Playing, ASceneChangeWaitsUntilTheScriptHasHeardOfTheLeave)
+{
+    LogInAndJoin();
+    EnterScene(2);
+    EXPECT_EQ(TakeRecords(), Lines{"OnLeft 0"});
+    EXPECT_TRUE(Eval<bool>("Kestrin.GetGameComp() == nil"));
+}
+
+TEST_F(Playing, AnAnswerThatComesAfterTheSceneChangeReachesNobody)
+{
+    LogIn();
+    base.Once(JOIN_GAME, Sandbox::StaySilent());
+    RunScript("Join('Echo')");
+    EnterScene(2);
+
+    base.Push(Sandbox::Lobby::JoinAnswer(0, 0, {10001, "Echo", u""}));
+    base.Push(Channel::Game(0).Wrap({50}));
+    Flush();
+    RunFrames();
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+}
+
+TEST_F(Playing, ALostConnectionEndsTheGameAndAStopThatWaitsForIt)
+{
+    LogInAndJoin();
+    base.On(LEAVE_GAME, Sandbox::ResetConnection());
+    EnterScene(2);
+    EXPECT_EQ(TakeRecords(), Lines{"OnLeft 3"});
+}
+
+TEST_F(Playing, ServiceCommandsWaitForTheServiceAndMustFitTheirEnvelope)
+{
+    platform.Run([&] { lobby.services = {Vek::SERVICE_FINANCE}; });
+    Sandbox::Dispatcher& service = platform.Behind(Channel::Service(MESSAGE_SERVICE));
+    LogIn();
+    RunScript(R"(
+        mail = services:CreateServiceClient(1, 'mail', Recorder())
+        mail:SendCommand {m_type = 1}
+        mail:SendCommand {m_type = 2, m_content = ('x'):rep(2047)})");
+    EXPECT_THAT(ErrorOf("mail:SendCommand {m_type = 3, m_content = ('x'):rep(2048)}"), Not(IsEmpty()));
+    RunFrames(3);
+    EXPECT_EQ(Eval<int>("mail:GetState()"), 0);
+
+    base.Push(Sandbox::Lobby::ServiceState(MESSAGE_SERVICE, 1));
+    ASSERT_TRUE(RunUntil([&] { return service.GetFrames().size() == 2; }));
+    EXPECT_THAT(service.GetFrames(), ElementsAre(Field(&Sandbox::Frame::type, 1), Field(&Sandbox::Frame::type, 2)));
+    EXPECT_EQ(Eval<int>("mail:GetState()"), 1);
+}
+
+TEST_F(Playing, AServiceHandlerCanBeReplacedAndCanRemoveItself)
+{
+    LogIn();
+    RunScript(R"(
+        old = services:CreateServiceClient(1, 'old', Recorder())
+        mail = services:CreateServiceClient(1, 'mail', {OnCommand = function(_, type)
+            Record('mail', type)
+            if type == 7 then services:RemoveServiceClient(1); collectgarbage() end
+        end}))");
+    EXPECT_THAT(ErrorOf("services:CreateServiceClient(1, 'mail', {})"), HasSubstr("Duplicate keyName"));
+    EXPECT_THAT(ErrorOf("old:SendCommand {m_type = 1}"), Not(IsEmpty()));
+
+    for (std::uint8_t type = 1; type <= 8; ++type)
+        base.Push(Channel::Service(MESSAGE_SERVICE).Wrap({type}));
+    Flush();
+    RunFrames();
+    EXPECT_THAT(TakeRecords(), SizeIs(5));
+    RunFrames(2);
+    EXPECT_EQ(TakeRecords(), (Lines{"mail 6", "mail 7"}));
+    EXPECT_TRUE(Eval<bool>("services:GetServiceClient(1) == nil"));
+
+    // A stop frees the name on the channel.
+    RunScript("services:CreateServiceClient(1, 'mail', {})");
+    EnterScene(2);
+    EnterScene(3, {CompId::SERVICE});
+    EXPECT_EQ(ErrorOf("Kestrin.GetServiceComp():CreateServiceClient(1, 'mail', {})"), "");
+}
+
+struct NativeGame : GameClientHandler
+{
+    ~NativeGame() override { DetachCallbacks(); }
+
+    void OnGameJoined(Vek::UserJoinGameResult) override { events.push_back("joined"); }
+    void OnGameJoinFailed(Vek::UserJoinGameResult) override { events.push_back("refused"); }
+    void OnGameLeft(Vek::LeaveGameReason) override { events.push_back("left"); }
+    void OnGameCommand(const Vek::Command& command) override { events.push_back(std::to_string(command.GetType())); }
+    void OnGameCurrencyExchanged(const Vek::ExchangeReply&) override {}
+    void OnPassCommand(const Vek::Command&) override {}
+
+    Lines events;
+};
+
+TEST_F(Playing, ANativeHandlerHearsOfItsGameOnTheGlThread)
+{
+    const auto game = std::make_shared<NativeGame>();
+    EXPECT_TRUE(game->IsLeft());
+    EXPECT_EQ(game->GetJoinResult(), 255);
+
+    LogIn();
+    game->Join("Echo", {});
+    ASSERT_TRUE(RunUntil([&] { return !game->events.empty(); }));
+    EXPECT_EQ(game->GetThemeTitle(), L"Echo Hall");
+    game->SendCommand(Vek::Command(50), false);
+    ASSERT_TRUE(RunUntil([&] { return game->events.size() == 2; }));
+
+    ASSERT_TRUE(RunUntil([&] { return game->IsReadyToStop(); }));
+    EXPECT_EQ(game->events, (Lines{"joined", "50", "left"}));
+}
+
+} // namespace
+} // namespace Kestrin
