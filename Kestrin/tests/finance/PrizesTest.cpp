@@ -134,9 +134,10 @@ TEST_F(Prizes, OnlyGoldCoinsThatAreStillDueAreCollected)
 
 TEST_F(Prizes, EveryRequestWaitsUntilTheServiceIsAvailable)
 {
-    for (const std::uint8_t type : {11, 12})
-        requests.Once(type, Sandbox::InTurn({requests.On(type, Sandbox::StaySilent()),
-                                             Sandbox::Reply(Sandbox::Lobby::ServiceState(5, false))}));
+    // The service goes away just before each of its answers. That to 11 waits for 17, which leaves in the same frame.
+    const auto goAway = Sandbox::Reply(Sandbox::Lobby::ServiceState(5, false));
+    requests.Once(17, Sandbox::InTurn({goAway, requests.On(11, Sandbox::StaySilent())}));
+    requests.Once(12, Sandbox::InTurn({goAway, requests.On(12, Sandbox::StaySilent())}));
     Offer({{1, 10000, u"late"}});
     SetAvailable(false);
     AwaitDelivery();
