@@ -2,6 +2,7 @@
 
 #include <Sandbox/AssetService.h>
 #include <Sandbox/AvatarService.h>
+#include <Sandbox/FinanceService.h>
 #include <Sandbox/GuestService.h>
 #include <Sandbox/Lobby.h>
 #include <Sandbox/MemberService.h>
@@ -41,7 +42,8 @@ void Serve(const Options& options)
 
     Sandbox::Platform platform;
     platform.AddAccount(SAMPLE_ACCOUNT, SAMPLE_PASSWORD);
-    platform.Add<Sandbox::Lobby>();
+    auto& lobby = platform.Add<Sandbox::Lobby>();
+    platform.Add<Sandbox::FinanceService>(lobby);
     auto& verifier = platform.Add<Sandbox::Verifier>();
 
     Sandbox::WebServer web;

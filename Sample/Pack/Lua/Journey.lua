@@ -4,6 +4,7 @@
 --   title       what the step shows
 --   scene       the id of its scene, where N will not do; optional
 --   components  the ids of the components that its scene needs beyond those of the boot; optional
+--   Start()     runs as soon as those components have started, some frames before the scene is entered; optional
 --   Run(state)  does the work and raises an error to fail. It runs as a coroutine, so it may wait with Journey.Await.
 --               `state` is the scenes' bundle: one table that all steps share.
 
@@ -67,8 +68,17 @@ local function Play(number, state)
     end
 end
 
--- The module table. The framework also calls it to start and stop modules and with notices, which need nothing here.
+-- The module table. The framework also calls it to stop modules and with notices, which need nothing here.
 local modules = setmetatable({}, { __index = function() return function() end end })
+
+function modules:StartModule(number)
+    if steps[number].Start then
+        local started, report = xpcall(steps[number].Start, debug.traceback)
+        if not started then
+            Fail(report)
+        end
+    end
+end
 
 function modules:EnterModule(number, state)
     running = coroutine.create(Play)

@@ -8,6 +8,9 @@ require("KestrinAssets.Lua.Journey").Start {
     "Greeting",
     "Avatar",
     "Game",
+    "Prizes",
+    "Store",
+    "Purchase",
     "LogOut",
 }
 
