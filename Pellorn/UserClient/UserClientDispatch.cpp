@@ -14,6 +14,12 @@ namespace
 using Tezzo::Report;
 using Tezzo::Sprintf;
 
+/// Without the formatter, which would take longer than the rest of a command's dispatch.
+std::string NameWork(const char* function, std::uint32_t source)
+{
+    return function + ("( " + std::to_string(source) + " )");
+}
+
 /// Hands on the answer to a request for an encoded text, unless it is a refusal.
 void DeliverEncoded(const auto& reply, const std::string& userName, const char* refusal, const char* failure, auto call)
 {
@@ -106,16 +112,16 @@ void UserClient::OnRedirectedCommand(std::uint8_t type, InputRedirectCommand red
 {
     auto& [source, command] = redirect;
     if (type == B2U_GAME_COMMAND)
-        Submit(Sprintf("UserClient::OnGameCommand( %u )", source), &UserClient::OnGameCommand, source,
+        Submit(NameWork("UserClient::OnGameCommand", source), &UserClient::OnGameCommand, source,
                std::move(command));
     else if (type == B2U_GAME_PASS_COMMAND)
-        Submit(Sprintf("UserClient::OnPassCommand( %u )", source), &UserClient::OnPassCommandFromGame, source,
+        Submit(NameWork("UserClient::OnPassCommand", source), &UserClient::OnPassCommandFromGame, source,
                std::move(command));
     else if (type == B2U_SERVICE_COMMAND)
         Submit(Sprintf("UserClient::OnServiceCommand( %u, %u )", source, command.GetType()),
                &UserClient::OnServiceCommand, static_cast<ServiceType>(source), command);
     else
-        Submit(Sprintf("UserClient::OnPassCommandFromService( %u )", source), &UserClient::OnPassCommandFromService,
+        Submit(NameWork("UserClient::OnPassCommandFromService", source), &UserClient::OnPassCommandFromService,
                std::move(command));
 }
 

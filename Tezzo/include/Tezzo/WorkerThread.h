@@ -13,7 +13,7 @@ public:
     WorkerThread();
     ~WorkerThread();
 
-    /// `interval` is the pause after a failed work, in milliseconds. An idle worker sleeps until a work arrives.
+    /// `interval` is the pause after a run of works, in milliseconds. An idle worker sleeps until a work arrives.
     void Start(const std::string& name, std::uint32_t interval);
 
     void AddWork(std::function<void()> work, std::string name);

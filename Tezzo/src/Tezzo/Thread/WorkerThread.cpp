@@ -39,10 +39,12 @@ public:
         return std::exchange(m_entries, {});
     }
 
-    /// Runs works until the queue is closed or one of them throws.
+    /// Waits for a work, then runs works until none is left or one of them throws. The thread's pause after that lets a
+    /// stream of works gather, where waking for each would cost more than running it.
     int Execute(const std::string& threadName)
     {
-        while (const auto entry = WaitForWork())
+        WaitForWork();
+        while (const auto entry = TakeWork())
         {
             try
             {
@@ -59,11 +61,16 @@ public:
     }
 
 private:
-    std::optional<WorkEntry> WaitForWork()
+    void WaitForWork()
     {
         Mutex::UniqueLock lock(m_mutex);
         m_changed.wait(lock, [this] { return m_isClosed || !m_entries.empty(); });
-        if (m_isClosed)
+    }
+
+    std::optional<WorkEntry> TakeWork()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_isClosed || m_entries.empty())
             return std::nullopt;
 
         auto entry = std::move(m_entries.front());
