@@ -56,6 +56,8 @@ void TcpConnection::Read()
 
 void TcpConnection::OnRead(const error_code& error, std::size_t size)
 {
+    if (error || !m_socket.is_open())
+        m_readBuffer = std::vector<char>();
     if (!m_socket.is_open())
         return;
 

@@ -4,7 +4,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
-#include <array>
+#include <vector>
 #include <random>
 
 namespace Sandbox
@@ -46,7 +46,7 @@ private:
     Dispatcher& m_dispatcher;
     const LinkOptions& m_options;
 
-    std::array<char, 8192> m_readBuffer;
+    std::vector<char> m_readBuffer = std::vector<char>(8192); ///< Released after the last read.
     Bytes m_received;
     Bytes m_writing; ///< Empty unless a write is under way.
     std::size_t m_writtenSize = 0;

@@ -111,8 +111,8 @@ struct Endurance : Test, Testing::TestLogin
 TEST_F(Endurance, RoundsWithDroppedConnectionsLeaveNothingBehind)
 {
     // The sandbox keeps a small record of every connection that it has had.
-    constexpr std::size_t HEAP_PER_ROUND = 16 * 1024;
-    constexpr std::size_t HEAP_SLACK = 1024 * 1024;
+    constexpr std::size_t HEAP_PER_ROUND = 2 * 1024;
+    constexpr std::size_t HEAP_SLACK = 512 * 1024;
 
     const char* const asked = std::getenv("KESTRIN_ENDURANCE_ROUNDS");
     const int rounds = asked ? std::stoi(asked) : SHORT_RUN;
