@@ -112,8 +112,7 @@ void UserClient::OnRedirectedCommand(std::uint8_t type, InputRedirectCommand red
 {
     auto& [source, command] = redirect;
     if (type == B2U_GAME_COMMAND)
-        Submit(NameWork("UserClient::OnGameCommand", source), &UserClient::OnGameCommand, source,
-               std::move(command));
+        Submit(NameWork("UserClient::OnGameCommand", source), &UserClient::OnGameCommand, source, std::move(command));
     else if (type == B2U_GAME_PASS_COMMAND)
         Submit(NameWork("UserClient::OnPassCommand", source), &UserClient::OnPassCommandFromGame, source,
                std::move(command));

@@ -4,8 +4,8 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
-#include <vector>
 #include <random>
+#include <vector>
 
 namespace Sandbox
 {
