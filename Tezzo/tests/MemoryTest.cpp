@@ -58,6 +58,18 @@ struct Sample
     }
 };
 
+/// Counts the elements that are made for reading.
+struct Counted
+{
+    static inline int made = 0;
+
+    Counted() { ++made; }
+
+    void ReadFromStream(MemoryReader& reader) { Deserialize(reader, value); }
+
+    std::uint16_t value = 0;
+};
+
 } // namespace
 
 TEST(MemoryWriter, PacksLittleEndianFields)
@@ -134,4 +146,24 @@ TEST(MemoryReader, ADateIsCheckedAfterAllItsBytesAreRead)
 
     EXPECT_THROW(reader.ReadObject<DateTime>(), std::out_of_range);
     EXPECT_EQ(reader.ReadObject<DateTime>().ToString(), "2014-02-28 23:59:59");
+}
+
+TEST(MemoryReader, AVectorGrowsOnlyAsItsElementsAreRead)
+{
+    const Bytes stated = {0xFF, 0xFF, 1, 0, 2, 0, 3};
+    MemoryReader reader(stated.data(), stated.size());
+    std::vector<Counted> items(5);
+    Counted::made = 0;
+
+    EXPECT_THAT([&] { Deserialize(reader, items); }, LacksRoomIn("ReadUint16", "sizeof( Uint16 )"));
+    EXPECT_EQ(Counted::made, 3);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].value, 2);
+
+    const Bytes buffers = {0xFF, 0xFF, 1, 0, 0xAB};
+    const std::uint32_t chunksBefore = SharedBufferChunk::GetNumAllocatedChunks();
+    EXPECT_THAT([&] { Decoded<std::vector<SharedBuffer>>(buffers); }, LacksRoomIn("ReadUint16", "sizeof( Uint16 )"));
+    EXPECT_LE(SharedBufferChunk::GetNumAllocatedChunks(), chunksBefore + 2);
+
+    EXPECT_THAT(Decoded<std::vector<std::uint8_t>>({0, 0}), testing::IsEmpty());
 }

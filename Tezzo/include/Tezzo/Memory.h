@@ -186,13 +186,15 @@ void Deserialize(MemoryReader& reader, T& record)
     record.ReadFromStream(reader);
 }
 
-/// A 16-bit count, then the elements. After a failure the vector has the stated size, and what was read so far.
+/// A 16-bit count, then the elements. The vector grows as they are read, so a count that the bytes cannot hold costs
+/// no more than the bytes do. After a failure it holds the elements read so far, the one that failed last.
 template <class T>
 void Deserialize(MemoryReader& reader, std::vector<T>& items)
 {
-    items.resize(reader.ReadUint16());
-    for (T& item : items)
-        Deserialize(reader, item);
+    const std::size_t count = reader.ReadUint16();
+    items.clear();
+    while (items.size() < count)
+        Deserialize(reader, items.emplace_back());
 }
 
 namespace Detail
