@@ -75,4 +75,17 @@ void Deserialize(MemoryReader& reader, std::shared_ptr<ServiceEvent>& event)
         event->ReadFromStream(reader);
 }
 
+void Deserialize(MemoryReader& reader, ServiceEvents& events)
+{
+    const std::size_t count = reader.ReadUint16();
+    events.clear();
+    while (events.size() < count)
+    {
+        auto& event = events.emplace_back();
+        Deserialize(reader, event);
+        if (!event)
+            return events.pop_back();
+    }
+}
+
 } // namespace Vek

@@ -1,6 +1,7 @@
 #include "Bytes.h"
 
 #include <Tezzo/Testing/ThrowsTezzo.h>
+#include <Tezzo/Testing/TraceCapture.h>
 #include <Vek/ConnectParameters.h>
 #include <Vek/JsonRecord.h>
 #include <Vek/Types/Currency.h>
@@ -61,16 +62,27 @@ TEST(Currency, AmountsConvertAndPrint)
     EXPECT_EQ(Currency::ToString(-1234567), "-1,234,567");
 }
 
-TEST(ServiceEvent, AnUnknownTypeEndsTheList)
+TEST(ServiceEvent, AnUnknownTypeEndsTheListWithOneWarning)
 {
-    const auto events =
-        Received(0, Unhex("03 00  02 01 01 00 AA 02 01  09 01 00 00  07 01 00 00")).ReadContent<ServiceEvents>();
+    const auto warningsFor = [](const std::string& content, std::size_t readLength, std::size_t eventCount) {
+        const Tezzo::Testing::TraceCapture trace;
+        const Command list = Received(0, Unhex(content));
+        const auto events = list.ReadContent<ServiceEvents>();
+        EXPECT_EQ(list.GetReadPosition(), readLength) << content;
+        EXPECT_EQ(events.size(), eventCount) << content;
+        return std::ranges::count(trace.Lines(), "WARNING: Deserialize - Unknown service event type");
+    };
 
-    ASSERT_THAT(events, testing::ElementsAre(testing::NotNull(), nullptr, nullptr));
+    EXPECT_EQ(warningsFor("03 00  02 01 01 00 AA 02 01  09 01 00 00  07 01 00 00", 9, 1), 1);
+    EXPECT_EQ(warningsFor("FF FF  09", 2, 0), 1);
+
+    const auto events = Received(0, Unhex("02 00  02 01 01 00 AA 02 01  FE 00 00 00")).ReadContent<ServiceEvents>();
+    ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(dynamic_cast<RouletteEvent&>(*events[0]).value, 0x0102);
     EXPECT_EQ(HexOf(events[0]), "02 01 01 00 AA 02 01");
+    EXPECT_EQ(HexOf(events[1]), HexOf(ServiceEvent::CreateFake()));
     EXPECT_EQ(HexOf(ServiceEvent::CreateFake()), "FE 00 00 00");
-    EXPECT_THAT([&] { HexOf(events[1]); }, ThrowsTezzo("Invalid argument"));
+    EXPECT_THAT([] { HexOf(std::shared_ptr<ServiceEvent>()); }, ThrowsTezzo("Invalid argument"));
 }
 
 TEST(UserClientKey, TravelsAsFiveBytesOrAsJson)

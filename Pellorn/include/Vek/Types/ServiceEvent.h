@@ -72,7 +72,11 @@ using ServiceEvents = std::vector<std::shared_ptr<ServiceEvent>>;
 
 void Serialize(MemoryWriter& writer, const std::shared_ptr<ServiceEvent>& event);
 
-/// An unknown type gives null and cannot be skipped, so the rest of its list comes out null too.
+/// An unknown type gives null, with a warning, and leaves the reader where it was.
 void Deserialize(MemoryReader& reader, std::shared_ptr<ServiceEvent>& event);
+
+/// A 16-bit count, then the events. An event of an unknown type has no length, so nothing after it can be read: the
+/// list ends before it, with the one warning.
+void Deserialize(MemoryReader& reader, ServiceEvents& events);
 
 } // namespace Vek
