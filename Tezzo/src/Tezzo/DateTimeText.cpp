@@ -9,8 +9,10 @@
 #include <boost/date_time/posix_time/posix_time_io.hpp>
 #include <boost/date_time/posix_time/time_parsers.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace Tezzo
 {
@@ -43,8 +45,52 @@ private:
 namespace
 {
 
+bool IsDigits(std::string_view field)
+{
+    return std::ranges::all_of(field, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsLetters(std::string_view field)
+{
+    return std::ranges::all_of(field, [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+/// Asks `isGood` of each field between the separators, with its number; empty fields do not count.
+template <class Check>
+bool AreFieldsGood(std::string_view text, std::string_view separators, const Check& isGood)
+{
+    std::size_t number = 0;
+    for (std::size_t begin = 0; begin <= text.size();)
+    {
+        const std::size_t end = std::min(text.find_first_of(separators, begin), text.size());
+        if (end > begin && !isGood(number++, text.substr(begin, end - begin)))
+            return false;
+        begin = end + 1;
+    }
+    return true;
+}
+
+/// The form that the parser reads: a date of fields split by any of ",-./" (the month may be a name), a blank, and a
+/// time of day of fields split by any of "-:,.". The parser converts a field before it looks at its characters, and a
+/// field such as "!12345" overflows inside that conversion, so no other character may reach it.
+bool HasDateTimeForm(std::string_view text)
+{
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos)
+        return false;
+
+    const auto isDateField = [](std::size_t number, std::string_view field) {
+        return IsDigits(field) || (number == 1 && IsLetters(field));
+    };
+    const auto isTimeField = [](std::size_t, std::string_view field) { return IsDigits(field); };
+    return AreFieldsGood(text.substr(0, blank), ",-./", isDateField) &&
+           AreFieldsGood(text.substr(blank + 1), "-:,.", isTimeField);
+}
+
 std::optional<DateTime> Parse(const std::string& text)
 {
+    if (!HasDateTimeForm(text))
+        return std::nullopt;
     try
     {
         return FromBoost(boost::posix_time::time_from_string(text));
