@@ -1,6 +1,7 @@
 #include "Bytes.h"
 
 #include <Tezzo/Testing/ThrowsTezzo.h>
+#include <Tezzo/Testing/TraceCapture.h>
 #include <Vek/SequenceCommand.h>
 
 using namespace Vek;
@@ -133,4 +134,21 @@ TEST(SequenceJsonCommandReceiver, EachListIsJoinedFromItsOwnPiecesAlone)
     EXPECT_THROW(receiver.Receive(Part(9, true, "{broken")), Tezzo::Exception);
     EXPECT_TRUE(receiver.Receive(Part(9, true, R"({"items":[3]})")));
     EXPECT_THAT(receiver.TakeItems(), ElementsAre(3));
+}
+
+TEST(SequenceJsonCommandReceiver, AListPastTheLimitIsDroppedWithOneWarningAndTheNextIsTaken)
+{
+    const TraceCapture trace;
+    SequenceJsonCommandReceiver<int> receiver;
+    const std::string blanks(2000, ' ');
+
+    EXPECT_FALSE(receiver.Receive(Part(8, false, R"({"items":[1)")));
+    for (std::size_t sent = 0; sent <= SequenceText::MAX_SIZE; sent += blanks.size())
+        ASSERT_FALSE(receiver.Receive(Part(8, false, blanks)));
+    EXPECT_FALSE(receiver.Receive(Part(8, true, "]}")));
+    EXPECT_THAT(trace.Lines(), ElementsAre("WARNING: Append - The list's text is too long",
+                                           "  sequenceId: 8, size: 1050011, maxSize: 1048576"));
+
+    EXPECT_TRUE(receiver.Receive(Part(9, true, R"({"items":[2]})")));
+    EXPECT_THAT(receiver.TakeItems(), ElementsAre(2));
 }

@@ -118,9 +118,8 @@ void CommandReceivers::HandleSequenceJsonCommand(const Vek::Command& command)
         return;
 
     auto& [table, text] = found->second;
-    text += part.piece;
-    if (part.isLast)
-        table.CallMethod("HandleItem", std::exchange(text, {}));
+    if (text.Append(part) && part.isLast)
+        table.CallMethod("HandleItem", text.Take());
 }
 
 void CommandReceivers::HandleCommand(const Vek::Command& command)

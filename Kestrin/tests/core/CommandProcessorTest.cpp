@@ -84,6 +84,22 @@ TEST_F(CommandProcessorTest, ObserversGoBeforeMultiPartTablesAndThoseBeforeTheHa
     EXPECT_EQ(TakeRecords(), (Lines{"OnCommand 7 {}", "OnCommand 7 x"}));
 }
 
+TEST_F(CommandProcessorTest, AMultiPartTextPastTheLimitIsDroppedWithOneWarningAndTheNextIsTaken)
+{
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    processor.AddCallbackForLuaSequenceJsonCommand(7, Table());
+    const std::string blanks(2000, ' ');
+
+    processor.Deliver(Part(false, "[1"));
+    for (std::size_t sent = 0; sent <= Vek::SequenceText::MAX_SIZE; sent += blanks.size())
+        processor.Deliver(Part(false, blanks.c_str()));
+    processor.Deliver(Part(true, "]"));
+    processor.Deliver(Part(true, "[2]"));
+
+    EXPECT_THAT(TakeRecords(), AllOf(Contains(StartsWith("HandleItem")).Times(1), Contains("HandleItem [2]")));
+    EXPECT_THAT(trace.Lines(), ElementsAre("WARNING: Append - The list's text is too long"));
+}
+
 TEST_F(CommandProcessorTest, AnObserverHeaderCanBeSkippedUnread)
 {
     CommandProcessor<CommandProcessorTest> lenient(this, CommandReceivers::ObserverHeader::SKIPPED);

@@ -5,6 +5,8 @@
 #include <Tezzo/Mutex.h>
 #include <Vek/JsonCommand.h>
 
+#include <optional>
+
 namespace Vek
 {
 
@@ -24,6 +26,25 @@ struct SequenceJsonCommandHeader
     std::string piece;
 
     void ReadFromStream(MemoryReader& reader) { ReadFields(reader, sequenceId, isLast, piece); }
+};
+
+/// The pieces of one JSON text, joined as they arrive. A text that would grow past MAX_SIZE is dropped with a warning,
+/// and so are the later pieces of its list, up to its last; a piece of another list starts afresh.
+class SequenceText
+{
+public:
+    /// Each part carries at most 2050 bytes of text, so this is some five hundred parts: far more than any list
+    /// needs, and little enough to parse and hand to a script in one piece.
+    static constexpr std::size_t MAX_SIZE = 1024 * 1024;
+
+    /// False when the piece was dropped.
+    bool Append(const SequenceJsonCommandHeader& part);
+    std::string Take() { return std::exchange(m_text, {}); }
+    void Clear();
+
+private:
+    std::string m_text;
+    std::optional<std::uint32_t> m_droppedId;
 };
 
 /// Gathers the items of one list at a time: a part of a newer list starts afresh, one of an older list is dropped.
@@ -141,9 +162,10 @@ public:
         if (!this->Accept(header.sequenceId))
             return false;
 
-        m_text += header.piece;
+        if (!m_text.Append(header))
+            return false;
         if (header.isLast)
-            Parse({.content = std::exchange(m_text, {})});
+            Parse({.content = m_text.Take()});
         return header.isLast;
     }
 
@@ -158,10 +180,10 @@ private:
     void Clear() override
     {
         this->m_items.clear();
-        m_text.clear();
+        m_text.Clear();
     }
 
-    std::string m_text;
+    SequenceText m_text;
 };
 
 } // namespace Vek

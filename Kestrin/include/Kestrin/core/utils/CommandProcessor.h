@@ -2,6 +2,7 @@
 
 #include <LuaBinding/Namespace.h>
 #include <Vek/Command.h>
+#include <Vek/SequenceCommand.h>
 
 #include <map>
 #include <vector>
@@ -41,7 +42,7 @@ public:
     void RemoveCallbackForLuaObserver(int type) { m_observers.erase(type); }
 
     /// `table:HandleHeader(id)` hears of each part of a text, and `table:HandleItem(text)` gets the whole after the
-    /// last. A "HandleEnd" is never called.
+    /// last, unless it grows past `Vek::SequenceText::MAX_SIZE`. A "HandleEnd" is never called.
     void AddCallbackForLuaSequenceJsonCommand(int type, const LuaRef& table) { m_sequences[type] = {table, {}}; }
     void RemoveCallbackForLuaSequenceJsonCommand(int type) { m_sequences.erase(type); }
 
@@ -53,7 +54,7 @@ private:
     struct SequenceJsonCommandCallback
     {
         LuaRef table;
-        std::string text; ///< The pieces so far.
+        Vek::SequenceText text; ///< The pieces so far.
     };
 
     struct PassHandler
