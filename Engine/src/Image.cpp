@@ -5,6 +5,7 @@
 #include <boost/algorithm/string/predicate.hpp>
 
 #include <algorithm>
+#include <atomic>
 
 namespace Engine
 {
@@ -15,19 +16,26 @@ constexpr std::string_view PNG_SIGNATURE = "\x89PNG\r\n\x1A\n";
 constexpr std::string_view JPEG_SIGNATURE = "\xFF\xD8";
 constexpr std::uint8_t OPAQUE = 255;
 
+std::atomic<std::uint64_t> g_decodedBytes = 0;
+
 } // namespace
 
 Image::Image(Bytes pixels, std::uint32_t width, std::uint32_t height, bool hasAlpha)
     : m_pixels(std::move(pixels)), m_width(width), m_height(height), m_hasAlpha(hasAlpha)
 {}
 
-std::optional<Image> Image::Decode(ByteView encoded)
+std::optional<Image> Image::Decode(ByteView encoded, std::optional<Size> size)
 {
     if (AsText(encoded).starts_with(PNG_SIGNATURE))
-        return DecodePng(encoded);
+        return DecodePng(encoded, size);
     if (AsText(encoded).starts_with(JPEG_SIGNATURE))
-        return DecodeJpeg(encoded);
+        return DecodeJpeg(encoded, size);
     return std::nullopt;
+}
+
+std::uint64_t Image::GetDecodedBytes()
+{
+    return g_decodedBytes;
 }
 
 std::optional<Image> Image::FromRgba(Bytes pixels, std::uint32_t width, std::uint32_t height)
@@ -50,6 +58,17 @@ bool Image::Save(const std::string& path, Alpha alpha) const
 bool Image::IsSaneSize(std::uint32_t width, std::uint32_t height)
 {
     return std::min(width, height) > 0 && std::max(width, height) <= MAX_SIDE && width * height <= MAX_PIXELS;
+}
+
+bool Image::IsAdmitted(Size stated, std::optional<Size> required)
+{
+    return IsSaneSize(stated.width, stated.height) && (!required || stated == *required);
+}
+
+Bytes Image::MakePixels(std::size_t size)
+{
+    g_decodedBytes += size;
+    return Bytes(size);
 }
 
 Bytes Image::ConvertPixels(std::size_t bytesPerPixel) const

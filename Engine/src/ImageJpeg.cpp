@@ -94,13 +94,13 @@ void WriteRows(jpeg_compress_struct& jpeg, Bytes& pixels)
 
 } // namespace
 
-std::optional<Image> Image::DecodeJpeg(ByteView encoded)
+std::optional<Image> Image::DecodeJpeg(ByteView encoded, std::optional<Size> size)
 {
     Jpeg<jpeg_decompress_struct> jpeg;
-    if (!jpeg.Try([&] { ReadHeader(jpeg, encoded); }) || !IsSaneSize(jpeg.image_width, jpeg.image_height))
+    if (!jpeg.Try([&] { ReadHeader(jpeg, encoded); }) || !IsAdmitted({jpeg.image_width, jpeg.image_height}, size))
         return std::nullopt;
 
-    Bytes pixels(RGB_BYTES * jpeg.image_width * jpeg.image_height);
+    Bytes pixels = MakePixels(RGB_BYTES * jpeg.image_width * jpeg.image_height);
     if (!jpeg.Try([&] { ReadRows(jpeg, pixels); }))
         return std::nullopt;
     return Image(std::move(pixels), jpeg.image_width, jpeg.image_height, false);

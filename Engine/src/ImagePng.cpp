@@ -16,16 +16,17 @@ struct Png : png_image
 
 } // namespace
 
-std::optional<Image> Image::DecodePng(ByteView encoded)
+std::optional<Image> Image::DecodePng(ByteView encoded, std::optional<Size> size)
 {
     Png png;
-    if (!png_image_begin_read_from_memory(&png, encoded.data(), encoded.size()) || !IsSaneSize(png.width, png.height))
+    if (!png_image_begin_read_from_memory(&png, encoded.data(), encoded.size()) ||
+        !IsAdmitted({png.width, png.height}, size))
         return std::nullopt;
 
     const bool hasAlpha = png.format & PNG_FORMAT_FLAG_ALPHA;
     png.format = hasAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
-    Bytes pixels(PNG_IMAGE_SIZE(png));
+    Bytes pixels = MakePixels(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr))
         return std::nullopt;
     return Image(std::move(pixels), png.width, png.height, hasAlpha);

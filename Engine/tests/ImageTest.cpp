@@ -98,6 +98,21 @@ TEST_F(Images, TruncatedPicturesFailAndDamagedOnesDoNoHarm)
         }
 }
 
+TEST_F(Images, AskedForASizeTheyDecodeOnlyAPictureWhoseHeaderStatesIt)
+{
+    for (const std::string& encoded : {Encode("a.png"), Encode("a.jpg")})
+    {
+        const std::uint64_t decodedBefore = Image::GetDecodedBytes();
+        EXPECT_FALSE(Image::Decode(AsBytes(encoded), Image::Size{24, 40}));
+        EXPECT_FALSE(Image::Decode(AsBytes(encoded), Image::Size{40, 25}));
+        EXPECT_EQ(Image::GetDecodedBytes(), decodedBefore);
+
+        const auto image = Image::Decode(AsBytes(encoded), Image::Size{40, 24});
+        ASSERT_TRUE(image);
+        EXPECT_EQ(Image::GetDecodedBytes(), decodedBefore + image->GetPixels().size());
+    }
+}
+
 TEST_F(Images, AbsurdSizesAndBadTargetsAreRefused)
 {
     std::string jpeg = Encode("a.jpg");

@@ -26,8 +26,18 @@ public:
     static constexpr std::uint32_t MAX_SIDE = 16384;
     static constexpr std::uint32_t MAX_PIXELS = 32 * 1024 * 1024;
 
+    struct Size
+    {
+        std::uint32_t width;
+        std::uint32_t height;
+
+        bool operator==(const Size&) const = default;
+    };
+
     /// PNG or JPEG, recognised from the bytes. Nothing when they are neither, damaged or cut short.
-    static std::optional<Image> Decode(ByteView encoded);
+    static std::optional<Image> Decode(ByteView encoded) { return Decode(encoded, std::nullopt); }
+    /// Only a picture of `size`: one whose header states another is refused before its pixels are decoded.
+    static std::optional<Image> Decode(ByteView encoded, std::optional<Size> size);
     /// Nothing unless there are exactly four bytes for each pixel.
     static std::optional<Image> FromRgba(Bytes pixels, std::uint32_t width, std::uint32_t height);
 
@@ -44,12 +54,18 @@ public:
     /// The pixels as RGBA; those of a picture without alpha are opaque.
     Bytes ToRgba() const { return ConvertPixels(RGBA_BYTES); }
 
+    /// How many bytes of pixels all decoding in this process has made room for.
+    static std::uint64_t GetDecodedBytes();
+
 private:
     Image(Bytes pixels, std::uint32_t width, std::uint32_t height, bool hasAlpha);
 
     static bool IsSaneSize(std::uint32_t width, std::uint32_t height);
-    static std::optional<Image> DecodePng(ByteView encoded);
-    static std::optional<Image> DecodeJpeg(ByteView encoded);
+    static bool IsAdmitted(Size stated, std::optional<Size> required);
+    /// Room for the decoded pixels, counted.
+    static Bytes MakePixels(std::size_t size);
+    static std::optional<Image> DecodePng(ByteView encoded, std::optional<Size> size);
+    static std::optional<Image> DecodeJpeg(ByteView encoded, std::optional<Size> size);
 
     std::optional<Bytes> EncodePng(bool withAlpha) const;
     std::optional<Bytes> EncodeJpeg() const;

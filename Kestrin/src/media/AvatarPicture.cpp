@@ -33,8 +33,8 @@ std::optional<Image> CutDisc(const Image& picture)
 
 std::optional<Image> DecodeAvatarPicture(Engine::ByteView encoded, bool circle)
 {
-    std::optional<Image> picture = Image::Decode(encoded);
-    if (!picture || picture->GetWidth() != AVATAR_SIDE || picture->GetHeight() != AVATAR_SIDE)
+    std::optional<Image> picture = Image::Decode(encoded, Image::Size{AVATAR_SIDE, AVATAR_SIDE});
+    if (!picture)
         return std::nullopt;
     return circle ? CutDisc(*picture) : picture;
 }

@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <boost/algorithm/hex.hpp>
+
 #include <future>
 
 namespace Kestrin
@@ -116,6 +118,28 @@ TEST_F(Avatars, AFailureBlocksTheAccountForTheDay)
     Load(7);
     EXPECT_EQ(Await(), Lines{"false 1 "}) << "the file cannot be written";
     EXPECT_EQ(Load(0), -1);
+}
+
+TEST_F(Avatars, APictureOfAnotherStatedSizeIsRefusedBeforeItsPixelsAreDecoded)
+{
+    // A PNG that states 16384 x 2048, with the first row of its pixels.
+    const std::string png = boost::algorithm::unhex(std::string(
+        "89504e470d0a1a0a0000000d4948445200004000000008000806000000de2c2b9a000000554944415478daedc101010000008220ffaf"
+        "ae2140010000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "000000000000000000000000000000000000000000c00d00100001d22594110000000049454e44ae426082"));
+    ASSERT_TRUE(Engine::Image::FromRgba(Engine::Bytes(8 * 8 * 4, 200), 8, 8)->Save(writable.Path("small.jpg")));
+    std::string jpeg = writable.Read("small.jpg");
+    jpeg.replace(jpeg.find("\xFF\xC0") + 5, 4, "\x08\x00\x40\x00");
+
+    Start();
+    for (const std::string& picture : {png, jpeg})
+    {
+        web.Route(AvatarService::ACCOUNT_PATH, {.body = picture});
+        const std::uint64_t decodedBefore = Engine::Image::GetDecodedBytes();
+        Load(static_cast<int>(picture.size()));
+        EXPECT_EQ(Await(), Lines{"false 1 "});
+        EXPECT_EQ(Engine::Image::GetDecodedBytes(), decodedBefore);
+    }
 }
 
 TEST_F(Avatars, NeitherABadSettingNorASceneChangeLeavesAnAccountLoading)
