@@ -2,6 +2,8 @@
 
 #include <Engine/FileSystem.h>
 
+#include <unordered_map>
+
 // RapidJSON 1.1 adds to a null pointer to learn that its stack is full, which Clang's sanitizer reports.
 #ifdef __clang__
 #pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
@@ -26,20 +28,41 @@ bool IsForOtherPlatforms(const std::string& path)
     return path.find(".m4a") != std::string::npos || path.find(".wav") != std::string::npos;
 }
 
-bool ReadMember(const std::string& key, const rapidjson::Value& value, AssetManifest& manifest)
+/// Fills a manifest member by member. A path that comes again keeps its place and takes the later digest, as JSON
+/// readers commonly take the last of repeated keys.
+class ManifestReader
 {
-    if (key == "totalSize")
+public:
+    bool ReadMember(const std::string& key, const rapidjson::Value& value)
     {
-        manifest.totalSize = value.IsInt() ? value.GetInt() : 0;
-        return value.IsInt();
+        if (key == "totalSize")
+        {
+            m_manifest.totalSize = value.IsInt() ? value.GetInt() : 0;
+            return value.IsInt();
+        }
+
+        if (!value.IsString() || !Engine::StaysInsideFolder(key))
+            return false;
+        if (key != "version" && !IsForOtherPlatforms(key))
+            AddFile(key, TextOf(value));
+        return true;
     }
 
-    if (!value.IsString() || !Engine::StaysInsideFolder(key))
-        return false;
-    if (key != "version" && !IsForOtherPlatforms(key))
-        manifest.files.emplace_back(key, TextOf(value));
-    return true;
-}
+    AssetManifest Take() { return std::move(m_manifest); }
+
+private:
+    void AddFile(const std::string& path, std::string digest)
+    {
+        const auto [place, isNew] = m_places.try_emplace(path, m_manifest.files.size());
+        if (isNew)
+            m_manifest.files.emplace_back(path, std::move(digest));
+        else
+            m_manifest.files[place->second].second = std::move(digest);
+    }
+
+    AssetManifest m_manifest;
+    std::unordered_map<std::string, std::size_t> m_places;
+};
 
 } // namespace
 
@@ -52,11 +75,11 @@ AssetManifest AssetManifest::Parse(std::string_view text)
     if (!document.IsObject())
         return {rapidjson::kParseErrorValueInvalid};
 
-    AssetManifest manifest;
+    ManifestReader reader;
     for (const auto& member : document.GetObject())
-        if (!ReadMember(TextOf(member.name), member.value, manifest))
+        if (!reader.ReadMember(TextOf(member.name), member.value))
             return {rapidjson::kParseErrorValueInvalid};
-    return manifest;
+    return reader.Take();
 }
 
 } // namespace Kestrin

@@ -21,7 +21,8 @@ struct AssetManifest
     std::size_t errorOffset = 0;
 
     std::int32_t totalSize = 0;
-    /// In the order of the text, and without the sound formats of other platforms.
+    /// In the order of the text, each path once with its last digest, and without the sound formats of other
+    /// platforms.
     std::vector<std::pair<std::string, std::string>> files = {};
 };
 

@@ -88,6 +88,21 @@ TEST_F(DownloadMgrTest, OnlyWhatDiffersFromTheInstalledSetIsFetched)
     EXPECT_EQ(LiveFiles(), (Files{{"case", "a"}}));
 }
 
+TEST_F(DownloadMgrTest, ARepeatedPathTakesItsLastDigestSoTheSetSettles)
+{
+    content.Write("Set/Version.json", R"({"a": "149603e6c03516362a8da23f624db945",
+                                           "b": "92eb5ffee6ae2fec3ad71c777531578f",
+                                           "a": "22af645d1859cb5ca6da0c484f1f37ea"})");
+    content.Write("Set/a", "new");
+    content.Write("Set/b", "b");
+
+    EXPECT_EQ(Update(), DOWNLOADED);
+    EXPECT_EQ(LiveFiles(), (Files{{"a", "new"}, {"b", "b"}}));
+    EXPECT_EQ(Check(), UP_TO_DATE);
+    EXPECT_EQ(LocalVersion(),
+              "{\"a\":\"22af645d1859cb5ca6da0c484f1f37ea\",\"b\":\"92eb5ffee6ae2fec3ad71c777531578f\"}\n");
+}
+
 TEST_F(DownloadMgrTest, ListedFileThatIsMissingIsFoundUnlessTheSetTracksProgress)
 {
     content.Publish("Set", {{"a", "file"}});
