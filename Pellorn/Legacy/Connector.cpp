@@ -91,6 +91,7 @@ VekStatus Connector::Start(const char* host, std::uint16_t port, std::int32_t bu
     Disconnect();
     m_lastError = 0;
     m_isEndOfStream = false;
+    m_hasUrgentByteArrived = false;
 
     if (const VekStatus status = Open(host, port, timeout, isVerbose); status != VEK_DONE)
     {

@@ -7,6 +7,7 @@
 #include <Tezzo/Report.h>
 
 #include <algorithm>
+#include <utility>
 
 #include <sys/socket.h>
 
@@ -63,11 +64,17 @@ VekStatus Connector::PollAndRead()
         return OnPollError(errno);
 
     if (events & POLLPRI)
-    {
+        DiscardUrgentByte();
+    return (events & ~POLLPRI) != 0 ? ReadAll() : VEK_WOULD_BLOCK;
+}
+
+/// TCP's urgent byte means nothing to the protocol. Left unread, it would keep the socket exceptional for ever.
+void Connector::DiscardUrgentByte()
+{
+    char byte;
+    recv(m_socket, &byte, 1, MSG_OOB);
+    if (!std::exchange(m_hasUrgentByteArrived, true))
         WriteWarning("%s()-> Occurs exception. SOCKET=%d", "ReceivePacket", m_socket);
-        return ExceptionTimer(m_connection);
-    }
-    return ReadAll();
 }
 
 VekStatus Connector::ReadAll()

@@ -240,6 +240,32 @@ TEST_F(ConnectorTest, AFrameTooLargeToHoldIsFatalAfterTheFramesBeforeIt)
     EXPECT_TRUE(trace.Contains("cmdType: 2, length: 2557"));
 }
 
+TEST_F(ConnectorTest, AnUrgentByteIsDiscardedAndWarnedOfOncePerConnection)
+{
+    const auto receiveUntil = [&](std::size_t count) {
+        return WaitUntil([&] { return connector.ReceivePacket(), Take(), received.size() >= count; });
+    };
+    for (int connection = 0; connection < 2; ++connection)
+    {
+        Connect();
+        received.clear();
+        Write(Encode({1, "before"}));
+        ASSERT_EQ(send(peer, "!", 1, MSG_OOB), 1);
+        Write(Encode({2, "after"}));
+        ASSERT_TRUE(receiveUntil(2));
+        ASSERT_EQ(send(peer, "?", 1, MSG_OOB), 1);
+        Write(Encode({3}));
+        ASSERT_TRUE(receiveUntil(3));
+
+        EXPECT_EQ(received, (std::vector<Frame>{{1, "before"}, {2, "after"}, {3}}));
+        EXPECT_EQ(connector.ReceivePacket(), VEK_WOULD_BLOCK);
+    }
+    const auto lines = trace.Lines();
+    EXPECT_EQ(std::ranges::count_if(
+                  lines, [](const auto& line) { return line.find("Occurs exception") != std::string::npos; }),
+              2);
+}
+
 TEST_F(ConnectorTest, WritingToABrokenConnectionRaisesNoSignal)
 {
     Connect();

@@ -96,6 +96,7 @@ private:
     VekStatus OnSendError();
 
     VekStatus PollAndRead();
+    void DiscardUrgentByte();
     VekStatus ReadAll();
     BufferElem* FindReceiveBuffer();
     VekStatus OnPollError(int error);
@@ -109,6 +110,7 @@ private:
     SocketArrayElem m_connection;
     int m_lastError = 0;
     bool m_isEndOfStream = false;
+    bool m_hasUrgentByteArrived = false; ///< On this connection; it is warned of once.
     bool m_isScrambled = false;
     bool m_isConnected = false;
 };
