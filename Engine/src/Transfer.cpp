@@ -42,6 +42,8 @@ Transfer::Transfer(const std::string& url, std::chrono::seconds connectTimeout)
     Set(CURLOPT_XFERINFOFUNCTION, &NoteUpload);
     Set(CURLOPT_XFERINFODATA, this);
     Set(CURLOPT_NOPROGRESS, 0L);
+    Set(CURLOPT_PREREQFUNCTION, &CheckRequestIsFirst);
+    Set(CURLOPT_PREREQDATA, this);
 }
 
 std::optional<Transfer::Outcome> Transfer::FindFailure() const
@@ -55,6 +57,8 @@ Transfer::Outcome Transfer::Describe(CURLcode code) const
 {
     if (code == CURLE_OK)
         return {code, {}};
+    if (m_isResendRefused)
+        return {CURLE_GOT_NOTHING, "The connection closed without an answer, and the request is not sent again"};
     return {code, m_errorText[0] != '\0' ? m_errorText : curl_easy_strerror(code)};
 }
 
@@ -79,6 +83,7 @@ std::size_t Transfer::Receive(char* data, std::size_t, std::size_t size, void* t
     {
         auto& self = *static_cast<Transfer*>(transfer);
         self.m_lastProgress = Tezzo::Clock::Steady();
+        self.m_isAwaitingAnswer = false;
         return (self.*Handler)({data, size}) ? size : CURL_WRITEFUNC_ERROR;
     }
     catch (const std::exception&)
@@ -93,6 +98,15 @@ int Transfer::NoteUpload(void* transfer, curl_off_t, curl_off_t, curl_off_t, cur
     if (std::exchange(self.m_sentBytes, sent) != sent)
         self.m_lastProgress = Tezzo::Clock::Steady();
     return 0;
+}
+
+/// When a reused connection closes before any answer, libcurl sends the request again on a new one; but the server
+/// may have acted on the first. So a request goes out only as the first, or after an answer, as a redirect does.
+int Transfer::CheckRequestIsFirst(void* transfer, char*, char*, int, int) noexcept
+{
+    auto& self = *static_cast<Transfer*>(transfer);
+    self.m_isResendRefused = std::exchange(self.m_isAwaitingAnswer, true);
+    return self.m_isResendRefused ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
 }
 
 } // namespace Engine

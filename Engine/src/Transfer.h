@@ -71,12 +71,15 @@ private:
     template <bool (Transfer::*Handler)(std::string_view)>
     static std::size_t Receive(char* data, std::size_t, std::size_t size, void* transfer) noexcept;
     static int NoteUpload(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) noexcept;
+    static int CheckRequestIsFirst(void* transfer, char*, char*, int, int) noexcept;
 
     char m_errorText[CURL_ERROR_SIZE] = {};
     std::unique_ptr<CURL, void (*)(CURL*)> m_handle;
     std::optional<Outcome> m_refusal;
     Tezzo::Clock::Duration m_lastProgress;
     curl_off_t m_sentBytes = 0;
+    bool m_isAwaitingAnswer = false; ///< A request has gone out, and no answer to it has begun.
+    bool m_isResendRefused = false;
 };
 
 } // namespace Engine

@@ -110,6 +110,22 @@ TEST_F(Http, EveryMethodIsSentOverOneConnection)
     EXPECT_EQ(server.GetConnectionCount(), 1u);
 }
 
+TEST_F(Http, ARequestThatAKeptConnectionDropsIsNotSentAgain)
+{
+    for (const auto method : {HttpMethod::GET, HttpMethod::POST})
+    {
+        server.ClearRequests();
+        Send(server.Url("/ok"));
+        EXPECT_TRUE(Await().succeeded);
+        Send(server.Url("/drop"), method, {}, "x");
+        const HttpResponse response = Await();
+
+        EXPECT_FALSE(response.succeeded);
+        EXPECT_THAT(response.errorText, HasSubstr("not sent again"));
+        EXPECT_EQ(server.GetRequests("/drop").size(), 1u);
+    }
+}
+
 TEST_F(Http, ErrorStatusIsACompletedTransfer)
 {
     Send(server.Url("/missing"));

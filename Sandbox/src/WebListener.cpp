@@ -76,13 +76,21 @@ private:
 
 /// The connection that the calling thread serves.
 thread_local SocketStream* currentStream = nullptr;
+/// Whether it closes once the answer being made has gone.
+thread_local bool isClosingAfterAnswer = false;
+
+/// Whether the fault breaks the answer off.
+bool IsBroken(WebFault fault)
+{
+    return fault != WebFault::NONE && fault != WebFault::CLOSE;
+}
 
 /// Sends the body piece by piece, and gives up where the fault says.
 httplib::ContentProvider ProvideBody(WebResponse answer)
 {
     return [answer = std::move(answer)](std::size_t offset, std::size_t, httplib::DataSink& sink) {
         const std::size_t size = answer.body.size() * answer.repeats;
-        const std::size_t end = answer.fault == WebFault::NONE ? size : size / 2;
+        const std::size_t end = IsBroken(answer.fault) ? size / 2 : size;
         if (offset < end)
         {
             const auto piece = std::string_view(answer.body).substr(offset % answer.body.size(), end - offset);
@@ -101,8 +109,9 @@ void Fill(httplib::Response& response, WebResponse answer)
     const std::size_t size = answer.body.size() * answer.repeats;
     if (answer.fault == WebFault::STALL && size == 0)
         currentStream->WaitForShutdown();
-    if (answer.fault == WebFault::DROP || (answer.fault != WebFault::NONE && size == 0))
+    if (answer.fault == WebFault::DROP || (IsBroken(answer.fault) && size == 0))
         currentStream->Shutdown();
+    isClosingAfterAnswer = answer.fault == WebFault::CLOSE;
 
     response.status = answer.status;
     for (const auto& [name, value] : answer.headers)
@@ -158,7 +167,8 @@ public:
     void Serve(SocketStream& stream)
     {
         currentStream = &stream;
-        for (bool closed = false; !closed && process_request(stream, false, closed, nullptr);)
+        isClosingAfterAnswer = false;
+        for (bool closed = false; !closed && process_request(stream, false, closed, nullptr) && !isClosingAfterAnswer;)
             stream.TakeHeaderLines(); // Those of a request that reached no handler.
         stream.Shutdown();
     }
@@ -180,9 +190,10 @@ private:
 class WebListener::Connection
 {
 public:
-    Connection(Protocol& protocol, int socket)
-        : m_stream(socket), m_thread([this, &protocol] {
+    Connection(Protocol& protocol, int socket, std::atomic<std::size_t>& openCount)
+        : m_stream(socket), m_thread([this, &protocol, &openCount] {
               protocol.Serve(m_stream);
+              --openCount;
               m_finished = true;
           })
     {}
@@ -223,8 +234,9 @@ void WebListener::Accept()
             return;
 
         ++m_connectionCount;
+        ++m_openConnectionCount;
         m_connections.remove_if([](const Connection& connection) { return connection.IsFinished(); });
-        m_connections.emplace_back(*m_protocol, socket);
+        m_connections.emplace_back(*m_protocol, socket, m_openConnectionCount);
     }
 }
 

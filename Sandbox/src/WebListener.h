@@ -21,6 +21,7 @@ public:
 
     int GetPort() const { return m_port; }
     std::size_t GetConnectionCount() const { return m_connectionCount; }
+    std::size_t GetOpenConnectionCount() const { return m_openConnectionCount; }
 
 private:
     class Protocol;
@@ -31,6 +32,7 @@ private:
     std::unique_ptr<Protocol> m_protocol;
     int m_port;
     std::atomic<std::size_t> m_connectionCount = 0;
+    std::atomic<std::size_t> m_openConnectionCount = 0;
     std::list<Connection> m_connections; ///< The accepting thread's own.
     std::thread m_acceptor;
 };

@@ -86,6 +86,11 @@ std::size_t WebServer::GetConnectionCount() const
     return m_listener->GetConnectionCount();
 }
 
+std::size_t WebServer::GetOpenConnectionCount() const
+{
+    return m_listener->GetOpenConnectionCount();
+}
+
 WebResponse WebServer::Answer(const WebRequest& request)
 {
     const auto handler = RecordAndFindHandler(request);

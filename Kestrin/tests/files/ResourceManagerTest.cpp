@@ -3,7 +3,9 @@
 #include <Kestrin/Testing/TestFramework.h>
 #include <Kestrin/files/ResourceManager.h>
 #include <Sandbox/WebServer.h>
+#include <Tezzo/Testing/FakeClock.h>
 #include <Tezzo/Testing/TraceCapture.h>
+#include <Tezzo/Testing/WaitUntil.h>
 
 namespace Kestrin
 {
@@ -15,15 +17,14 @@ using Sandbox::WebFault;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using Tezzo::Testing::WaitUntil;
 
 struct Resources : testing::Test, Testing::TestFramework
 {
     Resources()
     {
-        // An answer that closes its connection keeps libcurl from repeating a request by itself.
-        server.Route("/", [](const Sandbox::WebRequest& request) {
-            return Sandbox::WebResponse{.body = "to " + request.path, .headers = {{"Connection", "close"}}};
-        });
+        server.Route(
+            "/", [](const Sandbox::WebRequest& request) { return Sandbox::WebResponse{.body = "to " + request.path}; });
         server.Route("/broken/", {.body = "half", .fault = WebFault::CUT});
 
         Boot();
@@ -178,6 +179,72 @@ TEST_F(Resources, ProgressIsReportedAndAShutdownAbandonsTheRequest)
     EXPECT_THAT(TakeRecords(), IsEmpty());
     EXPECT_THAT(ends, IsEmpty());
 }
+
+/// What a server does with a request that follows an answer on a kept connection, and what then reaches it.
+struct ServerBehaviour
+{
+    const char* name;
+    Sandbox::WebResponse answer;
+    Testing::Lines requests; ///< After the first.
+    const char* record;      ///< What the script hears, once.
+    const char* request = "{}";
+    Sandbox::WebResponse firstAnswer = {.body = "first"};
+};
+
+const ServerBehaviour BEHAVIOURS[] = {
+    {"Answers", {.body = "fine"}, {"/row"}, "/row true fine"},
+    {"AnswersAnError", {.status = 500, .body = "oops"}, {"/row"}, "/row true oops"},
+    {"Redirects", {.status = 302, .headers = {{"Location", "/target"}}}, {"/row", "/target"}, "/row true to /target"},
+    {"ClosesWithoutAnswering", {.fault = WebFault::DROP}, {"/row", "/row", "/row"}, "/row false false"},
+    {"ClosesWithoutAnsweringAPost",
+     {.fault = WebFault::DROP},
+     {"/row"},
+     "/row false false",
+     "{m_type = 1, m_postBody = 'a=1', m_loadAmount = 1}"},
+    {"CutsTheAnswer", {.body = "12345678", .fault = WebFault::CUT}, {"/row", "/row", "/row"}, "/row false false"},
+    {"Stalls", {.body = "12345678", .fault = WebFault::STALL}, {"/row", "/row", "/row"}, "/row false false"},
+    {"ClosedTheIdleConnection",
+     {.body = "fine"},
+     {"/row"},
+     "/row true fine",
+     "{}",
+     {.body = "first", .fault = WebFault::CLOSE}},
+};
+
+void PrintTo(const ServerBehaviour& behaviour, std::ostream* out)
+{
+    *out << behaviour.name;
+}
+
+struct EveryAttempt : Resources, testing::WithParamInterface<ServerBehaviour>
+{};
+
+TEST_P(EveryAttempt, ReachesTheServerOnce)
+{
+    const auto& behaviour = GetParam();
+    server.Route("/first", behaviour.firstAnswer);
+    server.Route("/row", behaviour.answer);
+    RunScript("Request('/first')");
+    ASSERT_TRUE(RunUntilScript("#records == 1"));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return behaviour.firstAnswer.fault != WebFault::CLOSE || server.GetOpenConnectionCount() == 0; }));
+
+    Tezzo::Testing::FakeClock clock(Tezzo::Testing::FakeClock::RUNNING);
+    RunScript("Request('/row', "s + behaviour.request + ")");
+    ASSERT_TRUE(RunUntil([&] {
+        clock.Advance(std::chrono::seconds(1)); // A stall ends after thirty.
+        return Eval<bool>("#records == 2");
+    }));
+    Drain();
+
+    Testing::Lines requests = GetPaths();
+    EXPECT_EQ(requests.front(), "/first");
+    EXPECT_EQ(Testing::Lines(requests.begin() + 1, requests.end()), behaviour.requests);
+    EXPECT_THAT(TakeRecords(), ElementsAre("/first true first", behaviour.record));
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryAttempt, testing::ValuesIn(BEHAVIOURS),
+                         [](const auto& info) { return info.param.name; });
 
 struct Images : Resources
 {

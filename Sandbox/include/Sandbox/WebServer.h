@@ -37,6 +37,7 @@ enum class WebFault
     DROP,  ///< The connection closes with no answer.
     CUT,   ///< The connection closes after half of the body.
     STALL, ///< Nothing follows half of the body, until the client gives up or the server stops.
+    CLOSE, ///< The answer is whole, and then the connection closes, although the answer did not say it would.
 };
 
 struct WebResponse
@@ -78,6 +79,8 @@ public:
 
     /// How many connections have been accepted so far.
     std::size_t GetConnectionCount() const;
+    /// How many of those the server has not closed yet.
+    std::size_t GetOpenConnectionCount() const;
 
 private:
     WebResponse Answer(const WebRequest& request);
