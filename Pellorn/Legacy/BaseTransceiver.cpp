@@ -47,7 +47,8 @@ void BaseTransceiver::Connect(const ConnectParameters& parameters)
 {
     Tezzo::Check(CanConnect(), "Connect", "( S_INITIAL == m_state ) || ( S_DISCONNECTED == m_state )");
 
-    m_block.SetAccount(parameters.m_userName, parameters.m_password);
+    m_isUserNameSecret = parameters.IsUserNameSecret();
+    m_block.SetAccount(parameters.m_userName, parameters.m_password, m_isUserNameSecret);
     m_block.checkKey = parameters.m_checkKey;
     ConnectTo(parameters.m_loginServer);
 }

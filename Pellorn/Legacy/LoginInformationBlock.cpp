@@ -13,10 +13,11 @@ constexpr std::size_t PASSWORD_OFFSET = LoginInformationBlock::MAX_USER_NAME_LEN
 
 } // namespace
 
-void LoginInformationBlock::SetAccount(const std::string& userName, const std::string& password)
+void LoginInformationBlock::SetAccount(const std::string& userName, const std::string& password, bool isUserNameSecret)
 {
     std::ranges::fill(credentials, '\0');
-    Tezzo::StringBuffer(credentials, MAX_USER_NAME_LENGTH).Assign(userName);
+    Tezzo::StringBuffer userNameField(credentials, MAX_USER_NAME_LENGTH);
+    isUserNameSecret ? userNameField.AssignSecret(userName) : userNameField.Assign(userName);
     Tezzo::StringBuffer(credentials + PASSWORD_OFFSET, MAX_PASSWORD_LENGTH).AssignSecret(password);
 }
 

@@ -46,8 +46,10 @@ void LoginTransceiver::Connect(const ConnectParameters& parameters)
     m_baseParameters.m_userName = parameters.m_userName;
     m_baseParameters.m_password = parameters.m_password;
     m_baseParameters.m_clientKey = parameters.m_clientKey;
+    m_baseParameters.m_loginOption = parameters.m_loginOption;
 
-    m_block.SetAccount(parameters.m_userName, parameters.m_password);
+    m_isUserNameSecret = parameters.IsUserNameSecret();
+    m_block.SetAccount(parameters.m_userName, parameters.m_password, m_isUserNameSecret);
     m_block.checkKey = parameters.m_checkKey;
     m_block.loginOption = parameters.m_loginOption;
     ConnectTo(parameters.m_loginServer);
@@ -63,7 +65,7 @@ void LoginTransceiver::OnAccessDenied(PERMISSION_TYPE permission)
 {
     const std::lock_guard keepLinesTogether(*Tezzo::Trace::GetMutex());
     Report::Info("OnAccessDenied")
-        .Detail("  userName: %s, permissionType: %d", m_baseParameters.m_userName, permission)
+        .Detail("  userName: %s, permissionType: %d", m_baseParameters.GetShownUserName(), permission)
         .Detail("  remote IP: %s", GetEndpoint().ToString());
     Deny(DenyCodeOf(permission));
 }
@@ -117,7 +119,7 @@ void LoginTransceiver::OnPermitTransfer(MemoryReader content)
     if (permit.result != TRANSFER_RESULT_ALLOWED)
     {
         Report::Warning("OnCommand", "Transfer rejected")
-            .Detail("  userName: %s, result: %s", m_baseParameters.m_userName, Translate(permit.result));
+            .Detail("  userName: %s, result: %s", m_baseParameters.GetShownUserName(), Translate(permit.result));
         return;
     }
 
@@ -129,7 +131,7 @@ void LoginTransceiver::OnPermitTransfer(MemoryReader content)
 bool LoginTransceiver::Expect(TransferState state, const char* warning) const
 {
     if (m_transferState != state)
-        Report::Warning("OnCommand", warning).Detail("  userName: %s", m_baseParameters.m_userName);
+        Report::Warning("OnCommand", warning).Detail("  userName: %s", m_baseParameters.GetShownUserName());
     return m_transferState == state;
 }
 

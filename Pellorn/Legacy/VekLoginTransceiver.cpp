@@ -81,8 +81,8 @@ void VekLoginTransceiver::FacebookConnect(const ConnectParameters& parameters)
 
 void VekLoginTransceiver::ConnectWithAccount(const ConnectParameters& parameters, const std::string& password)
 {
-    m_block.SetAccount(parameters.m_userName, password);
-    m_isUserNameSecret = false;
+    m_isUserNameSecret = parameters.IsUserNameSecret();
+    m_block.SetAccount(parameters.m_userName, password, m_isUserNameSecret);
     Proceed(parameters, parameters.m_checkKey);
 }
 

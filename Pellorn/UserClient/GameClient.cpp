@@ -20,7 +20,7 @@ GameClient::GameClient(std::weak_ptr<UserClient> userClient, IGameClientCallback
 
 std::shared_ptr<IUserClient> GameClient::GetParent() const
 {
-    return std::shared_ptr<UserClient>(m_userClient)->GetHandle();
+    return std::shared_ptr<UserClient>(m_userClient);
 }
 
 std::string GameClient::GetThemeName() const

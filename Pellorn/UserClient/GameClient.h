@@ -104,7 +104,7 @@ private:
                  const char* failure);
     std::wstring GetNickname() const;
 
-    const std::weak_ptr<UserClient> m_userClient;
+    const std::weak_ptr<UserClient> m_userClient; ///< The handle: a released session is out of reach.
     CallbackSlot<IGameClientCallbacks> m_callbacks;
 
     /// Its lock guards the texts below, and all that a state publishes is stored before the state is.

@@ -39,7 +39,7 @@ void StoreModel::Start(IUserClient* session, const UserClientKey& key)
     channel->AddCommandHandler(m_handlerName, std::bind_front(&StoreModel::OnCommand, std::move(self)));
 
     const std::lock_guard lock(m_mutex);
-    m_session = dynamic_cast<UserClient&>(*session).weak_from_this();
+    m_session = dynamic_cast<UserClient&>(*session).GetWeakHandle();
     m_clientKey = key;
     m_channel = channel;
 }

@@ -86,7 +86,7 @@ void UserClient::StartThreads()
 {
     m_socketThread.Start(GetName(), std::bind_front(&UserClient::Execute, shared_from_this()),
                          m_config.GetUintValue("SocketPollingInterval"));
-    m_workerThread.Start(Sprintf("UserClient[%s].WorkerThread", m_parameters.m_userName), WORKER_INTERVAL);
+    m_workerThread.Start(Sprintf("UserClient[%s].WorkerThread", m_parameters.GetShownUserName()), WORKER_INTERVAL);
 }
 
 ConnectParameters UserClient::GetConnectParameters() const
@@ -97,7 +97,7 @@ ConnectParameters UserClient::GetConnectParameters() const
 
 std::string UserClient::GetName() const
 {
-    return Sprintf("UserClient[%s].SocketThread", GetConnectParameters().m_userName);
+    return Sprintf("UserClient[%s].SocketThread", GetConnectParameters().GetShownUserName());
 }
 
 int UserClient::Execute()
@@ -160,14 +160,19 @@ bool UserClient::CanDelete() const
            !m_workerThread.IsAlive();
 }
 
+/// The releasing thread never waits on the network: a thread of the manager's stops the session. Only at exit, once
+/// the manager has gone, does a thread that is not the session's own wait itself.
 void UserClient::Destroy(std::shared_ptr<UserClient> session)
 {
-    if (!session->IsOnOwnThread())
-        return session->WaitToStop();
+    session->m_callbacks.Detach(); // The owner may go as soon as this returns.
+    if (!session->m_socketThread.IsAlive() && !session->m_workerThread.IsAlive())
+        return;
 
     if (auto* manager = UserClientManager::Instance())
-        manager->AddOnceThread(Sprintf("UserClient[%s]::WaitToStop", session->m_parameters.m_userName),
+        manager->AddOnceThread(Sprintf("UserClient[%s]::WaitToStop", session->m_parameters.GetShownUserName()),
                                std::bind_front(&UserClient::WaitToStop, session));
+    else if (!session->IsOnOwnThread())
+        session->WaitToStop();
 }
 
 bool UserClient::IsOnOwnThread() const
@@ -191,7 +196,6 @@ void UserClient::WaitToStop()
 
     Stop(m_socketThread, "Join socket thread timeout");
     Stop(m_workerThread, "Join worker thread timeout");
-    m_callbacks.Set(nullptr);
     m_workerThread.DiscardWorks();
 }
 
@@ -245,7 +249,8 @@ void UserClient::CallDisconnected()
         return;
 
     if (!m_config.GetBoolValue("QuietDisconnectTrace"))
-        Tezzo::Trace::WriteVerbose("%s disconnected, reason: %u", m_parameters.m_userName, GetDisconnectReason());
+        Tezzo::Trace::WriteVerbose("%s disconnected, reason: %u", m_parameters.GetShownUserName(),
+                                   GetDisconnectReason());
     SubmitWork("IUserClientCallbacks::OnDisconneted",
                [this] { m_callbacks.Call(&IUserClientCallbacks::OnDisconnected); });
     m_isDisconnectedDelivered = true;

@@ -59,6 +59,9 @@ public:
 
     /// Throws `std::bad_weak_ptr` once the handle has been released.
     std::shared_ptr<UserClient> GetHandle() const { return std::shared_ptr(m_handle); }
+    /// What a game client or a model holds: once released, the session can no longer be reached, although it is still
+    /// stopping.
+    std::weak_ptr<UserClient> GetWeakHandle() const { return m_handle; }
 
     // Its life: UserClient.cpp
 

@@ -135,16 +135,17 @@ void UserClient::OnThemeListPart(MemoryReader& reader)
 
 void UserClient::OnReplyWebPage(const EncodeResult& reply, bool flag)
 {
-    DeliverEncoded(reply, m_parameters.m_userName, "Request web page url failes",
+    DeliverEncoded(reply, m_parameters.GetShownUserName(), "Request web page url failes",
                    "IUserClientCallbacks::OnReplyWebPage() throws",
                    [&] { m_callbacks.Call(&IUserClientCallbacks::OnReplyWebPage, reply.url, reply.kind, flag); });
 }
 
 void UserClient::OnReplyLcEncode(const LcEncodeResult& reply)
 {
-    DeliverEncoded(
-        reply, m_parameters.m_userName, "Request login code failed", "IUserClientCallbacks::OnReplyLcEncode() throws",
-        [&] { m_callbacks.Call(&IUserClientCallbacks::OnReplyLcEncode, reply.text, reply.kind, reply.flag); });
+    DeliverEncoded(reply, m_parameters.GetShownUserName(), "Request login code failed",
+                   "IUserClientCallbacks::OnReplyLcEncode() throws", [&] {
+                       m_callbacks.Call(&IUserClientCallbacks::OnReplyLcEncode, reply.text, reply.kind, reply.flag);
+                   });
 }
 
 void UserClient::ReplyCareerStats(const ReplyCareerStatsContent& content)

@@ -29,7 +29,7 @@ bool PassToModel(const auto& model, const Command& pass)
 
 std::shared_ptr<IGameClient> UserClient::CreateGameClient(IGameClientCallbacks* callbacks)
 {
-    const auto game = std::make_shared<GameClient>(weak_from_this(), callbacks);
+    const auto game = std::make_shared<GameClient>(m_handle, callbacks);
     m_pendingGame = game;
     return game;
 }
@@ -118,7 +118,7 @@ void UserClient::PermitLeaveGame(const PermitLeaveGameContent& content)
                          game->GetExpelReason() == LEAVE_UNDEF ? LEAVE_REQUESTED : game->GetExpelReason());
     else
         Report::Warning("PermitLeaveGame", "Game client not existed")
-            .Detail("   user name %s, gameIndex: %u", m_parameters.m_userName, content.gameIndex);
+            .Detail("   user name %s, gameIndex: %u", m_parameters.GetShownUserName(), content.gameIndex);
 }
 
 void UserClient::RemoveGameClient(std::uint32_t gameIndex, LeaveGameReason reason)

@@ -7,7 +7,7 @@
 namespace Vek
 {
 
-/// Lends a thread to each session that is released on one of its own, and waits for those at exit.
+/// Lends a thread to each released session to stop it, and waits for those at exit.
 class UserClientManager : public Tezzo::Singleton<UserClientManager, 102>
 {
 public:

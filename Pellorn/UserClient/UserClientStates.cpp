@@ -85,7 +85,7 @@ void UserClient::DoLoginConnecting()
     const auto state = m_login->GetConnectState();
     if (state == CS_CONNECT_FAILED)
     {
-        Trace::WriteInfo("S_LOGIN_CONNECTING ( %s )", m_parameters.m_userName);
+        Trace::WriteInfo("S_LOGIN_CONNECTING ( %s )", m_parameters.GetShownUserName());
         GoTo(S_LOGIN_CHECK_RECONNECT);
     }
     else if (state == CS_ACCESS_DENIED)
@@ -102,7 +102,7 @@ void UserClient::DoLoginCheckReconnect()
         return GoTo(S_LOGIN_WAIT_RECONNECT);
 
     Report::Warning("DoLoginCheckReconnect", "Connect to Login failed")
-        .Detail("  %s ip: %s, retries: %u of %u", m_parameters.m_userName, server, m_attemptCount,
+        .Detail("  %s ip: %s, retries: %u of %u", m_parameters.GetShownUserName(), server, m_attemptCount,
                 m_parameters.m_maxReconnects);
     GoTo(S_DISCONNECTED);
 }
@@ -252,7 +252,7 @@ void UserClient::DoBaseRegistering()
 
 void UserClient::FailRegistration()
 {
-    Trace::WriteWarning("Disconnected by Base when registering: %s", m_parameters.m_userName);
+    Trace::WriteWarning("Disconnected by Base when registering: %s", m_parameters.GetShownUserName());
     if (m_login->GetConnectState() == CS_CONNECTED)
         m_login->Disconnect();
     Deny(S_DISCONNECTED, ACCESS_DENIED_REGISTRATION);
@@ -285,8 +285,8 @@ void UserClient::DoBaseConnected()
     else if (IsBaseClosed())
     {
         const int error = m_base->GetLastSocketError();
-        Trace::WriteVerbose("%s doesn't call Disconnect() but disconnected, socket error: %u", m_parameters.m_userName,
-                            error);
+        Trace::WriteVerbose("%s doesn't call Disconnect() but disconnected, socket error: %u",
+                            m_parameters.GetShownUserName(), error);
         m_disconnectReason = error == ECONNRESET ? DISCONNECT_RESET_BY_PEER : DISCONNECT_CLOSED;
         GoTo(S_BASE_DISCONNECTING);
         OnRemoteDisconnected();

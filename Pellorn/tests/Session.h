@@ -14,6 +14,15 @@
 namespace Vek::Testing
 {
 
+/// Whether a thread of that name, or of a longer one, is running.
+inline bool HasThread(const std::string& namePrefix)
+{
+    for (auto threads = Tezzo::ThreadManaging::GetThreadsStatus(); threads.MoveNext();)
+        if (threads.Current().Name().starts_with(namePrefix))
+            return true;
+    return false;
+}
+
 /// Writes down callbacks as texts, for the test's thread to take in order.
 class Journal
 {
@@ -133,6 +142,8 @@ struct SessionTest : testing::Test
         if (session)
             session->ReleaseAllServiceClients();
         session.reset();
+        // The stop goes on in the background, and must not reach into the next test.
+        EXPECT_TRUE(Tezzo::Testing::WaitUntil([] { return !HasThread("UserClient"); }));
     }
 
     void LogIn()

@@ -22,12 +22,7 @@ auto CountDescriptors()
 
 bool SessionThreadsEnd()
 {
-    return WaitUntil([] {
-        for (auto threads = Tezzo::ThreadManaging::GetThreadsStatus(); threads.MoveNext();)
-            if (threads.Current().Name().starts_with("UserClient"))
-                return false;
-        return true;
-    });
+    return WaitUntil([] { return !HasThread("UserClient"); });
 }
 
 } // namespace
@@ -222,6 +217,51 @@ TEST_F(SessionTest, ReleasingItDoesNotWaitForALogIn)
     }
     EXPECT_TRUE(SessionThreadsEnd());
     EXPECT_FALSE(trace.Contains("WaitToStop"));
+}
+
+TEST_F(SessionTest, ReleasingItConnectedUnderTrafficReturnsAtOnceAndItStillStops)
+{
+    const TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    FakeClock clock;
+    std::atomic<bool> isReleased = false;
+    std::atomic<int> lateCallbacks = 0;
+    app.onNote = [&](const std::string&) { lateCallbacks += isReleased; };
+    LogIn();
+    Bytes traffic;
+    for (int i = 0; i < 50000; ++i)
+        traffic += Encode({200});
+    base.PushBytes(traffic);
+    ASSERT_EQ(app.Next(), "Command(200,)");
+
+    session.reset();
+    isReleased = true;
+    EXPECT_TRUE(HasThread("UserClient[alice].SocketThread"));
+    EXPECT_EQ(Await(base, BASE_LOG_OUT), "");
+
+    // The Base's close waits behind the traffic, so the log-out ends at its limits.
+    EXPECT_TRUE(WaitUntil([&] { return clock.Advance(100ms), !HasThread("UserClient"); }));
+    EXPECT_EQ(lateCallbacks, 0);
+    EXPECT_FALSE(trace.Contains("Join socket thread timeout"));
+}
+
+TEST_F(SessionTest, ALogInCodeStaysOutOfTraceAndThreadNames)
+{
+    const TraceCapture trace;
+    parameters.m_userName = "K7Q2X9PXD4M8R3TW6Y";
+    parameters.m_loginOption = LOGIN_OPTION_CODE;
+    LogIn();
+    EXPECT_TRUE(HasThread("UserClient[***].SocketThread"));
+    session->Disconnect();
+    EXPECT_EQ(app.Next(), "Disconnected");
+
+    platform.LoginServer().On(FRAME_LOGIN, Refuse(PERMISSION_DUPLICATE));
+    session = IUserClient::Create(&app, false);
+    session->Connect(parameters);
+    EXPECT_EQ(app.Next(), "Denied");
+
+    EXPECT_TRUE(trace.Contains("*** disconnected, reason: 24"));
+    EXPECT_TRUE(trace.Contains("userName: ***, permissionType: 3"));
+    EXPECT_FALSE(trace.Contains("K7Q2"));
 }
 
 TEST_F(SessionTest, ReleasingItUnderAFloodFreesIt)

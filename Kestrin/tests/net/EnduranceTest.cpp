@@ -83,12 +83,13 @@ struct Endurance : Test, Testing::TestLogin
         return hasPlayed;
     }
 
-    /// Once the connections of the last round have closed.
+    /// Once the connections of the last round have closed, and its session has stopped.
     Footprint Settle()
     {
         EXPECT_TRUE(RunUntil([&] {
             return std::ranges::all_of(std::array{&platform.FirstStageServer(), &platform.LoginServer(), &base},
-                                       [](const auto* server) { return server->GetOpenConnectionCount() == 0; });
+                                       [](const auto* server) { return server->GetOpenConnectionCount() == 0; }) &&
+                   !HasSessionThread();
         }));
         RunScript("collectgarbage()");
         return {};

@@ -1,5 +1,6 @@
 #include <Kestrin/Testing/TestLogin.h>
 #include <Kestrin/core/CompMgr.h>
+#include <Tezzo/Testing/FakeClock.h>
 
 #include <gmock/gmock.h>
 
@@ -10,6 +11,7 @@ namespace
 
 using namespace testing;
 using namespace Sandbox;
+using namespace std::chrono_literals;
 using namespace std::string_literals;
 using Testing::Lines;
 
@@ -171,8 +173,25 @@ TEST_F(NetCompTest, ObserversHearOfEachConnectionAndItsEndOnce)
     LogOut();
     EXPECT_EQ(TakeRecords(), (Lines{"connected", "disconnected 24"}));
     EXPECT_TRUE(session.expired());
+    EXPECT_TRUE(WaitUntil([&] { return !base.GetFrames(BASE_LOG_OUT).empty(); })); // The log-out goes on after it.
     EXPECT_EQ(base.GetFrames(BASE_LOG_OUT).size(), 1u);
     EXPECT_TRUE(Eval<bool>("#net:GetAllThemeInfo() == 0"));
+    LogIn();
+}
+
+TEST_F(NetCompTest, LeavingForTheLogInSceneUnderTrafficHoldsNoFrame)
+{
+    Tezzo::Testing::FakeClock clock;
+    LogIn();
+    Bytes traffic;
+    for (int i = 0; i < 50000; ++i)
+        traffic += Encode({200});
+    base.PushBytes(traffic);
+
+    EnterScene(NetComp::LOGIN_SCENE);
+    EXPECT_TRUE(HasSessionThread()); // The session logs out behind its traffic, on a thread of its own.
+    EXPECT_TRUE(WaitUntil([&] { return clock.Advance(100ms), !HasSessionThread(); }));
+    TakeRecords();
     LogIn();
 }
 

@@ -42,6 +42,11 @@ struct ConnectParameters
     std::uint32_t m_reconnectInterval = 0; ///< In milliseconds.
     std::uint32_t m_maxReconnects = 0;
     LoginOption m_loginOption = LOGIN_OPTION_ACCOUNT;
+
+    /// A log-in by code has the code for its user name, and a code is a credential.
+    bool IsUserNameSecret() const { return m_loginOption != LOGIN_OPTION_ACCOUNT; }
+    /// The user name as a trace or a thread's name may show it.
+    std::string GetShownUserName() const { return IsUserNameSecret() ? "***" : m_userName; }
 };
 
 } // namespace Vek

@@ -48,8 +48,8 @@ struct Installation
 
 /// The user's session with the platform, good for one log-in. Any thread.
 ///
-/// Releasing the last pointer logs out and waits for the session's threads, after which no callback begins. From one
-/// of those threads it returns at once, and another thread does the waiting. A service channel holds such a pointer.
+/// Releasing the last pointer returns at once, and no callback begins after it; a thread of the session manager then
+/// logs out and waits for the session's threads. A service channel holds such a pointer.
 class IUserClient
 {
 public:

@@ -23,8 +23,8 @@ struct LoginInformationBlock
     static constexpr std::size_t MAX_PASSWORD_LENGTH = 14;
     static constexpr std::size_t MAX_IDENTITY_LENGTH = 32;
 
-    /// Texts that are too long are cut, with a warning.
-    void SetAccount(const std::string& userName, const std::string& password);
+    /// Texts that are too long are cut, with a warning. The password never shows in it, nor a secret user name.
+    void SetAccount(const std::string& userName, const std::string& password, bool isUserNameSecret = false);
 
     /// A social identity takes the place of both name and password.
     void SetIdentity(const std::string& identity);

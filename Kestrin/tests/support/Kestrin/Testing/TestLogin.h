@@ -6,6 +6,7 @@
 #include <Sandbox/Lobby.h>
 #include <Sandbox/MemberService.h>
 #include <Sandbox/Verifier.h>
+#include <Tezzo/ThreadStatus.h>
 
 namespace Kestrin::Testing
 {
@@ -61,6 +62,15 @@ public:
         WriteSettings(CompleteSettings(std::move(settings)));
         Boot(QUIET_MAIN, std::move(factory));
         RunScript("net = Kestrin.GetNetComp(); net:RegisterCallback(Recorder())");
+    }
+
+    /// Whether a thread of a platform session runs, or of one that is still stopping after its release.
+    static bool HasSessionThread()
+    {
+        for (auto threads = Tezzo::ThreadManaging::GetThreadsStatus(); threads.MoveNext();)
+            if (threads.Current().Name().starts_with("UserClient"))
+                return true;
+        return false;
     }
 
     /// Runs the script and waits for the connection. It leaves no record of "OnConnected".
