@@ -78,6 +78,35 @@ TEST(ConvertString, DropsWhatCannotGoToOrComeFromBig5)
         EXPECT_EQ(ConvertString(input, to, from), output);
 }
 
+TEST(ConvertString, TheIgnoreSuffixCountsInAnyCaseOnEitherNameAndNowhereElse)
+{
+    const struct
+    {
+        const char* toCode;
+        const char* fromCode;
+        const char* output; ///< Of the input, or null for a failure.
+    } cases[] = {
+        {"ascii//ignore", "utf-8", "ab"},
+        {"ASCII//IGNORE", "UTF-8", "ab"},
+        {"utf-8", "utf-8//Ignore",
+         "a\xC3\xA9"
+         "b"},
+        {"ascii//ignore//ignore", "utf-8", "ab"},
+        {"ascii", "utf-8", nullptr},
+        {"ascii//ignor", "utf-8", nullptr}, // Not the suffix.
+    };
+    const std::string input = "a\xFF\xC3\xA9"
+                              "b";
+    for (const auto& [toCode, fromCode, output] : cases)
+    {
+        const TraceCapture trace;
+        if (output)
+            EXPECT_EQ(ConvertStringEx(input, toCode, fromCode), output) << toCode << ' ' << fromCode;
+        else
+            EXPECT_THAT([&] { ConvertStringEx(input, toCode, fromCode); }, ThrowsTezzo("Invalid operation"));
+    }
+}
+
 TEST(ConvertString, GivesAnEmptyTextAndAWarningWhenNothingWorks)
 {
     const TraceCapture trace;

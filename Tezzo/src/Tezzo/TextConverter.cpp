@@ -4,7 +4,6 @@
 #include <Tezzo/Report.h>
 #include <Tezzo/String.h>
 
-#include <boost/algorithm/string/erase.hpp>
 #include <iconv.h>
 
 #include <algorithm>
@@ -30,16 +29,36 @@ iconv_t OpenHandle(const char* toCode, const char* fromCode)
     return iconv_open(toCode, fromCode);
 }
 
-/// The C library's own "//ignore" reports failure, stops early in long input and does nothing on the source name.
-/// So iconv never sees the suffix, and the skipping is done here.
-std::string WithoutIgnoreSuffix(const std::string& code)
+/// A code name without its "//ignore" suffixes, and whether it had one.
+struct BareCode
 {
-    return boost::algorithm::ierase_all_copy(code, "//ignore");
-}
+    std::string name;
+    bool ignores = false;
+};
 
-bool HasIgnoreSuffix(const std::string& code)
+/// The C library's own "//ignore" reports failure, stops early in long input and does nothing on the source name.
+/// So iconv never sees the suffix, and the skipping is done here. Code names are ASCII, and their case does not count.
+BareCode WithoutIgnoreSuffix(const std::string& code)
 {
-    return WithoutIgnoreSuffix(code) != code;
+    constexpr std::string_view SUFFIX = "//ignore";
+    if (code.find('/') == std::string::npos)
+        return {code};
+
+    BareCode bare;
+    for (std::string_view rest = code; !rest.empty();)
+    {
+        if (std::ranges::equal(rest.substr(0, SUFFIX.size()), SUFFIX, CainCharTraits::eq))
+        {
+            bare.ignores = true;
+            rest.remove_prefix(SUFFIX.size());
+        }
+        else
+        {
+            bare.name += rest.front();
+            rest.remove_prefix(1);
+        }
+    }
+    return bare;
 }
 
 std::size_t CodeUnitSize(const CainString& code)
@@ -67,10 +86,13 @@ int Convert(iconv_t handle, std::string_view& input, std::span<char>& output)
 } // namespace
 
 TextConverter::TextConverter(const std::string& toCode, const std::string& fromCode)
-    : m_toCode(toCode), m_fromCode(fromCode), m_handle(Open(toCode, fromCode))
+    : m_toCode(toCode), m_fromCode(fromCode)
 {
-    if (HasIgnoreSuffix(toCode) || HasIgnoreSuffix(fromCode))
-        m_probe = Open("utf-32le", fromCode);
+    const BareCode to = WithoutIgnoreSuffix(toCode);
+    const BareCode from = WithoutIgnoreSuffix(fromCode);
+    m_handle = Open(to.name, from.name);
+    if (to.ignores || from.ignores)
+        m_probe = Open("utf-32le", from.name);
 }
 
 std::string TextConverter::Apply(std::string_view input)
@@ -95,11 +117,10 @@ std::string TextConverter::Apply(std::string_view input)
     return {buffer.get(), room.data()};
 }
 
+/// Takes names without suffixes.
 TextConverter::Handle TextConverter::Open(const std::string& toCode, const std::string& fromCode) const
 {
-    const std::string to = WithoutIgnoreSuffix(toCode);
-    const std::string from = WithoutIgnoreSuffix(fromCode);
-    const iconv_t handle = OpenHandle(to.c_str(), from.c_str());
+    const iconv_t handle = OpenHandle(toCode.c_str(), fromCode.c_str());
     const int error = errno;
     if (handle == reinterpret_cast<iconv_t>(-1))
         Report::Fail("TextConverter", "Open iconv failed")
