@@ -5,6 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <fstream>
+#include <numeric>
+
 namespace
 {
 
@@ -17,10 +20,31 @@ constexpr int SCENE = 1;
 
 struct PublishedSet : TestContent
 {
-    PublishedSet() { Publish("Set", files); }
+    PublishedSet(int count = FILE_COUNT, std::size_t size = FILE_SIZE) : files(MakeFiles(count, size))
+    {
+        Publish("Set", files);
+    }
 
-    const Files files = MakeFiles(FILE_COUNT, FILE_SIZE);
+    std::size_t Size() const
+    {
+        return std::transform_reduce(files.begin(), files.end(), std::size_t{0}, std::plus(),
+                                     [](const auto& file) { return file.second.size(); });
+    }
+
+    const Files files;
 };
+
+/// What the process has handed to the system to write, in bytes.
+std::size_t BytesWritten()
+{
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    std::size_t value = 0;
+    while (io >> name >> value)
+        if (name == "wchar:")
+            return value;
+    return 0;
+}
 
 void StartTransfer(CURLM* transfers, const std::string& url, const std::string& path)
 {
@@ -64,9 +88,11 @@ void HotUpdateByCurlAlone(benchmark::State& state)
     curl_multi_cleanup(transfers);
 }
 
+/// With the bytes that the local manifest took to write, over its final size. They are counted as all that the process
+/// wrote but for the files themselves, so they can only be overstated.
 void HotUpdate(benchmark::State& state)
 {
-    const PublishedSet set;
+    const PublishedSet set(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
     Kestrin::Testing::TestFramework framework;
     framework.WriteSettings({{"PatchUri", set.Uri()}});
     framework.Boot();
@@ -81,16 +107,26 @@ void HotUpdate(benchmark::State& state)
     patches->CheckAssetsVersion(SCENE, {}, "1");
     finish();
 
+    const std::size_t before = BytesWritten();
     for (auto _ : state)
     {
         patches->DownloadAssets(SCENE, {});
         finish();
     }
+    const std::size_t written = BytesWritten() - before - set.Size();
     if (!patches->IsSuccess())
         state.SkipWithError("The update failed");
+
+    const auto manifest = framework.writable.Read("HotUpdateAssets/Set/LocalVersion.json");
+    state.counters["manifest_written_per_size"] = static_cast<double>(written) / static_cast<double>(manifest.size());
 }
 
 BENCHMARK(HotUpdateByCurlAlone)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(HotUpdate)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HotUpdate)
+    ->Args({FILE_COUNT, FILE_SIZE})
+    ->Args({10'000, 64})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -122,6 +122,7 @@ void DownloadMgr::Finish()
     m_run.pending.clear();
     m_run.inFlight.clear();
     m_isRunning = false;
+    ListWhenDue(); // What is in place stays.
 }
 
 void DownloadMgr::SetFailureReason(PatchFailureReason reason)

@@ -156,6 +156,8 @@ void DownloadMgr::CountFinished(std::size_t count)
     m_run.finishedCount += count;
     if (m_run.finishedCount == m_run.fileCount && !IsFinish())
         CheckAllFile();
+    else
+        ListWhenDue();
 }
 
 } // namespace Kestrin

@@ -116,7 +116,10 @@ void DownloadMgr::Compare(const AssetManifest& server, const AssetManifest& loca
     for (const auto& [path, digest] : server.files)
     {
         if (const auto found = listed.find(path); found != listed.end() && found->second == digest)
+        {
             m_localVersion.SetString(path, digest);
+            ++m_run.listedCount;
+        }
         else
             m_run.pending.emplace(path, digest);
     }
@@ -126,25 +129,45 @@ void DownloadMgr::Compare(const AssetManifest& server, const AssetManifest& loca
     m_run.totalSize = server.totalSize;
 }
 
-/// The manifest is written whole, so the files that arrive during one write share the next.
+/// The manifest is written whole, so the files that are put in place wait for a share of those listed to gather
+/// before it is written again, and it is always written at the end. That keeps the bytes written within a few times
+/// its final size. A run cut off meanwhile leaves the waiting files unlisted, and the next run fetches them again.
 void DownloadMgr::SaveFileNameToLocalversion(const File& file)
 {
     const std::lock_guard lock(m_mutex);
     m_run.unlisted.emplace(file.path, file.digest);
-    if (m_run.unlisted.size() == 1)
-        SubmitWork("DownloadMgr::ListUnlistedFiles", [this] { ListUnlistedFiles(); },
-                   {std::make_shared<Tezzo::ThreadPool::OrderBarrier>(m_listingOrder)});
+    ListWhenDue();
+}
+
+/// Under the lock.
+void DownloadMgr::ListWhenDue()
+{
+    // The manifest grows by a quarter at least between two writes, which writes it five times its size at most.
+    constexpr std::size_t LISTED_PER_UNLISTED = 4;
+
+    const std::size_t waiting = m_run.unlisted.size();
+    const bool isEnd = IsFinish() || m_run.finishedCount + waiting == m_run.fileCount;
+    if (m_run.isListing || waiting == 0 || (!isEnd && waiting * LISTED_PER_UNLISTED < m_run.listedCount))
+        return;
+
+    m_run.isListing = true;
+    SubmitWork("DownloadMgr::ListUnlistedFiles", [this] { ListUnlistedFiles(); },
+               {std::make_shared<Tezzo::ThreadPool::OrderBarrier>(m_listingOrder)});
 }
 
 void DownloadMgr::ListUnlistedFiles()
 {
     std::unique_lock lock(m_mutex);
     const Digests files = std::exchange(m_run.unlisted, {});
+    m_run.listedCount += files.size();
     lock.unlock();
 
     for (const auto& [path, digest] : files)
         m_localVersion.SetString(path, digest);
     WriteLocalVersion(files.begin()->first);
+
+    lock.lock();
+    m_run.isListing = false;
     CountFinished(files.size());
 }
 

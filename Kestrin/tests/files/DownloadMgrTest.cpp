@@ -4,6 +4,7 @@
 #include <Kestrin/files/DownloadMgr.h>
 
 #include <csignal>
+#include <ranges>
 
 #include <sys/resource.h>
 
@@ -229,6 +230,35 @@ TEST_F(DownloadMgrTest, LateFilesOfAStoppedRunDoNotTouchTheNext)
     ASSERT_TRUE(RunUntil([&] { return downloader->IsFinish(); }));
     EXPECT_TRUE(RunUntil([&] { return LiveFiles() == Files{{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}; }));
     EXPECT_EQ(Check(), UP_TO_DATE);
+}
+
+TEST_F(DownloadMgrTest, StoppedRunListsTheFilesThatItPutInPlace)
+{
+    constexpr std::size_t ANSWERED = 14;
+    const Files files = TestContent::MakeFiles(20, 100);
+    content.Publish("Set", files);
+    ASSERT_EQ(Check(), OUT_OF_DATE);
+    const auto isPlaced = [&](const std::string& path) { return writable.Has(SET + path); };
+    const auto isListed = [&](const std::string& path) {
+        return LocalVersion().find('"' + path + '"') != std::string::npos;
+    };
+    const auto countFiles = [&](auto predicate) {
+        return static_cast<std::size_t>(std::ranges::count_if(files | std::views::keys, predicate));
+    };
+
+    Gate gate(content, "Set/");
+    const auto downloader = std::make_shared<DownloadMgr>();
+    downloader->DownloadAssets(content.Uri() + "/0/Set", "Set", true, [](auto, auto) { ADD_FAILURE(); });
+    gate.Open(ANSWERED);
+    ASSERT_TRUE(RunUntil([&] { return countFiles(isPlaced) == ANSWERED; }));
+    downloader->StopDownload();
+    EXPECT_TRUE(RunUntil([&] { return countFiles(isListed) == ANSWERED; }));
+    EXPECT_EQ(countFiles([&](const std::string& path) { return isPlaced(path) && isListed(path); }), ANSWERED);
+
+    gate.Open();
+    EXPECT_EQ(Update(), DOWNLOADED);
+    EXPECT_EQ(LiveFiles(), files);
+    EXPECT_EQ(CountRequests("Set/" + files.begin()->first), 1U);
 }
 
 TEST_F(DownloadMgrTest, EveryFailureGoesToAnalyticsAndTheFirstIsReported)

@@ -114,6 +114,8 @@ private:
         Digests pending;
         std::map<std::string, File> inFlight; ///< By temporary path.
         Digests unlisted;                     ///< In place, and waiting to be written to the local manifest.
+        std::size_t listedCount = 0;          ///< In the local manifest, or on their way into it.
+        bool isListing = false;               ///< A work is writing the local manifest, or waits to.
         std::size_t fileCount = 0;
         std::size_t finishedCount = 0;
 
@@ -145,6 +147,7 @@ private:
     std::optional<AssetManifest> ReadLocalVersion();
     void Compare(const AssetManifest& server, const AssetManifest& local);
     void SaveFileNameToLocalversion(const File& file);
+    void ListWhenDue();
     void ListUnlistedFiles();
     void WriteLocalVersion(const std::string& subject);
     void CheckAllFile();
