@@ -7,6 +7,21 @@
 namespace Vek
 {
 
+namespace
+{
+
+/// Shared by the commands that have no room, so that making one takes no chunk. It lives until the process ends, and
+/// so outlasts every command.
+const Tezzo::SharedBuffer& NoRoom()
+{
+    static const auto* buffer = new Tezzo::SharedBuffer(0);
+    return *buffer;
+}
+
+} // namespace
+
+Command::Command() : Command(0, NoRoom()) {}
+
 Command::Command(std::uint8_t type) : m_type(type), m_content(CAPACITY), m_contentLength(0) {}
 
 Command::Command(std::uint8_t type, const void* content, std::uint32_t length)

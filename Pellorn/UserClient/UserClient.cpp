@@ -103,6 +103,8 @@ std::string UserClient::GetName() const
 int UserClient::Execute()
 {
     MainProcess();
+    if (m_hasNewWorks.exchange(false, std::memory_order_relaxed))
+        m_workerThread.Wake();
     return IsDisconnected() ? Tezzo::EXECUTE_STOP : Tezzo::EXECUTE_CONTINUE;
 }
 
@@ -208,7 +210,10 @@ void UserClient::SubmitWork(const std::string& name, std::function<void()> work)
         Tezzo::ThreadPool::SubmitWork(name, "IUserClient::OnCommand", std::move(wrapper),
                                       {std::make_shared<OrderBarrier>(*this)});
     else if (m_workerThread.IsAlive()) // Otherwise the work would never run, and hold the session for ever.
+    {
         m_workerThread.AddWork(std::move(wrapper), name);
+        m_hasNewWorks = true;
+    }
 }
 
 void UserClient::CallConnectFailed(bool& reconnect, std::uint32_t& delay)

@@ -15,6 +15,8 @@
 #include <Vek/LoginTransceiver.h>
 #include <Vek/SequenceCommand.h>
 
+#include <optional>
+
 namespace Vek
 {
 
@@ -142,6 +144,48 @@ private:
 
     using GameSlot = Tezzo::InterlockedSmartPtr<std::shared_ptr<GameClient>>;
 
+    /// A game's command on its way to the worker thread. Once it has run, it goes back to the session, which reuses it
+    /// for a later command: a stream of them takes nothing from the heap.
+    class GameCommandWork final : public Tezzo::WorkerThread::Work
+    {
+    public:
+        /// Null for a game index that has no slot.
+        static const std::string* FindName(std::uint32_t gameIndex);
+
+        void Hold(std::shared_ptr<UserClient> session, std::uint32_t gameIndex, Command&& command);
+
+        void Run() override { m_session->OnGameCommand(m_gameIndex, *m_command); }
+        const std::string& GetName() const override { return *m_name; }
+        void Release() override;
+
+        GameCommandWork* next = nullptr; ///< In a list of free works.
+
+    private:
+        std::shared_ptr<UserClient> m_session;
+        std::uint32_t m_gameIndex = 0;
+        std::optional<Command> m_command;
+        const std::string* m_name = nullptr;
+        std::string m_ownName; ///< For a game index that has no slot.
+    };
+
+    /// The game command works that wait to be reused, as many as were ever queued at once. Any thread gives them back,
+    /// one at a time; the socket thread alone takes them, all at once when it has used up those that it took before.
+    /// Neither locks.
+    class FreeGameCommandWorks
+    {
+    public:
+        FreeGameCommandWorks() = default;
+        FreeGameCommandWorks(const FreeGameCommandWorks&) = delete;
+        ~FreeGameCommandWorks();
+
+        std::unique_ptr<GameCommandWork> Take();
+        void Give(GameCommandWork* work);
+
+    private:
+        std::atomic<GameCommandWork*> m_given = nullptr;
+        GameCommandWork* m_taken = nullptr;
+    };
+
     struct CommandEntry
     {
         enum Kind
@@ -205,6 +249,7 @@ private:
     // UserClientDispatch.cpp
     void OnCommand(std::uint8_t type, const std::uint8_t* payload, std::uint16_t length) override;
     void OnRedirectedCommand(std::uint8_t type, InputRedirectCommand redirect);
+    void SubmitGameCommand(std::uint32_t gameIndex, Command&& command);
     void OnThemeListPart(MemoryReader& reader);
     void OnReplyWebPage(const EncodeResult& reply, bool flag);
     void OnReplyLcEncode(const LcEncodeResult& reply);
@@ -314,6 +359,9 @@ private:
     Tezzo::ConcurrentDeque<DiagnosticInfo> m_diagnostics;
     Tezzo::ConcurrentMap<std::uint32_t, CommandHandler> m_passCommandHandlers;
     CallbackSlot<ServiceCommandHook> m_serviceCommandHook;
+
+    FreeGameCommandWorks m_freeGameCommandWorks;
+    std::atomic<bool> m_hasNewWorks = false; ///< For the worker, since the socket thread's last pass.
 
     Tezzo::Thread m_socketThread;
     Tezzo::WorkerThread m_workerThread;

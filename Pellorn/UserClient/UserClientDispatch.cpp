@@ -20,6 +20,8 @@ std::string NameWork(const char* function, std::uint32_t source)
     return function + ("( " + std::to_string(source) + " )");
 }
 
+constexpr const char* GAME_COMMAND_WORK = "UserClient::OnGameCommand";
+
 /// Hands on the answer to a request for an encoded text, unless it is a refusal.
 void DeliverEncoded(const auto& reply, const std::string& userName, const char* refusal, const char* failure, auto call)
 {
@@ -112,7 +114,7 @@ void UserClient::OnRedirectedCommand(std::uint8_t type, InputRedirectCommand red
 {
     auto& [source, command] = redirect;
     if (type == B2U_GAME_COMMAND)
-        Submit(NameWork("UserClient::OnGameCommand", source), &UserClient::OnGameCommand, source, std::move(command));
+        SubmitGameCommand(source, std::move(command));
     else if (type == B2U_GAME_PASS_COMMAND)
         Submit(NameWork("UserClient::OnPassCommand", source), &UserClient::OnPassCommandFromGame, source,
                std::move(command));
@@ -122,6 +124,74 @@ void UserClient::OnRedirectedCommand(std::uint8_t type, InputRedirectCommand red
     else
         Submit(NameWork("UserClient::OnPassCommandFromService", source), &UserClient::OnPassCommandFromService,
                std::move(command));
+}
+
+void UserClient::SubmitGameCommand(std::uint32_t gameIndex, Command&& command)
+{
+    if (m_isThreadPoolMode)
+    {
+        const std::string* name = GameCommandWork::FindName(gameIndex);
+        return Submit(name ? *name : NameWork(GAME_COMMAND_WORK, gameIndex), &UserClient::OnGameCommand, gameIndex,
+                      std::move(command));
+    }
+    if (!m_workerThread.IsAlive()) // Otherwise the work would never run, and hold the session for ever.
+        return;
+
+    auto work = m_freeGameCommandWorks.Take();
+    work->Hold(shared_from_this(), gameIndex, std::move(command));
+    m_workerThread.AddWork(Tezzo::WorkerThread::WorkPtr(work.release()));
+    m_hasNewWorks = true;
+}
+
+const std::string* UserClient::GameCommandWork::FindName(std::uint32_t gameIndex)
+{
+    static const auto names = [] {
+        std::array<std::string, GAME_SLOT_COUNT> names;
+        for (std::uint32_t index = 0; index < names.size(); ++index)
+            names[index] = NameWork(GAME_COMMAND_WORK, index);
+        return names;
+    }();
+    return gameIndex < names.size() ? &names[gameIndex] : nullptr;
+}
+
+void UserClient::GameCommandWork::Hold(std::shared_ptr<UserClient> session, std::uint32_t gameIndex, Command&& command)
+{
+    m_session = std::move(session);
+    m_gameIndex = gameIndex;
+    m_command = std::move(command);
+    m_name = FindName(gameIndex);
+    if (!m_name)
+        m_name = &(m_ownName = NameWork(GAME_COMMAND_WORK, gameIndex));
+}
+
+void UserClient::GameCommandWork::Release()
+{
+    m_command.reset();
+    const auto session = std::move(m_session); // This may be its last holder, and then it frees this work.
+    session->m_freeGameCommandWorks.Give(this);
+}
+
+UserClient::FreeGameCommandWorks::~FreeGameCommandWorks()
+{
+    for (auto* list : {m_taken, m_given.load()})
+        while (list)
+            delete std::exchange(list, list->next);
+}
+
+std::unique_ptr<UserClient::GameCommandWork> UserClient::FreeGameCommandWorks::Take()
+{
+    if (!m_taken)
+        m_taken = m_given.exchange(nullptr, std::memory_order_acquire);
+    if (!m_taken)
+        return std::make_unique<GameCommandWork>();
+    return std::unique_ptr<GameCommandWork>(std::exchange(m_taken, m_taken->next));
+}
+
+void UserClient::FreeGameCommandWorks::Give(GameCommandWork* work)
+{
+    work->next = m_given.load(std::memory_order_relaxed);
+    while (!m_given.compare_exchange_weak(work->next, work, std::memory_order_release, std::memory_order_relaxed))
+    {}
 }
 
 void UserClient::OnThemeListPart(MemoryReader& reader)

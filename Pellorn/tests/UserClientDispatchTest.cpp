@@ -126,6 +126,28 @@ TEST_F(DispatchTest, AGameIsJoinedPlayedAndLeft)
     EXPECT_THAT([&] { game->Join("Dice", {}); }, ThrowsTezzo("Invalid operation"));
 }
 
+TEST_F(DispatchTest, AStreamOfGameCommandsArrivesInOrderEachWithItsOwnContent)
+{
+    const TraceCapture trace;
+    const auto game = Join(first);
+
+    Bytes stream;
+    std::string expected;
+    for (int i = 0; i < 500; ++i)
+    {
+        const std::string text = std::to_string(i);
+        const bool isPass = i % 7 == 0;
+        stream += Encode((isPass ? Channel::GamePass(0) : Channel::Game(0)).Wrap({5, text}));
+        expected += (isPass ? "Pass(5," : "Command(5,") + text + ") ";
+    }
+    stream += Encode(Channel::Game(9).Wrap({5, "lost"}));
+    base.PushBytes(stream);
+    Settle();
+
+    EXPECT_EQ(first.Rest(), expected);
+    EXPECT_TRUE(trace.Contains("WARNING: OnGameCommand - Game client not found\n  gameIndex: 9\n"));
+}
+
 TEST_F(DispatchTest, OnlyAnAmountThatIsOwnedAndFitsIsExchanged)
 {
     const auto game = Join(first);

@@ -156,6 +156,43 @@ TEST(WorkerThread, WorksRunInOrderPastAFailureUntilAborted)
     EXPECT_EQ(held.use_count(), 1);
 }
 
+TEST(WorkerThread, KeptWorksAreReleasedOnceEachWhetherTheyRanOrWereDropped)
+{
+    struct KeptWork : WorkerThread::Work
+    {
+        void Run() override { action(); }
+        const std::string& GetName() const override { return name; }
+        void Release() override { ++releases; }
+
+        std::function<void()> action;
+        std::string name;
+        std::atomic<int> releases = 0;
+    };
+
+    const TraceCapture trace;
+    WorkerThread worker;
+    std::string order;
+    KeptWork works[4];
+    works[0].action = [&] { order += 'a'; };
+    works[1].name = "Empty";
+    works[2].action = [&] {
+        order += 'c';
+        worker.Abort();
+    };
+    works[3].action = [&] { order += 'd'; };
+    for (auto& work : works)
+        worker.AddWork(WorkerThread::WorkPtr(&work));
+    worker.Start("Worker", 1);
+    worker.Join();
+
+    EXPECT_EQ(order, "ac");
+    EXPECT_TRUE(trace.Contains("Work function thrown\n  threadName: Worker, workName: Empty\n"));
+    EXPECT_EQ(works[2].releases + works[3].releases, 1);
+    worker.DiscardWorks();
+    for (const auto& work : works)
+        EXPECT_EQ(work.releases, 1);
+}
+
 TEST(ThreadGroup, ShutdownInterruptsOnlyStragglersAndMayBeRepeated)
 {
     const TraceCapture trace(Trace::LEVEL_WARNING);

@@ -35,7 +35,7 @@ public:
     static constexpr std::size_t CAPACITY = 2057;
 
     /// No room at all: a target for `ReadFromStream`.
-    Command() : Command(0, Tezzo::SharedBuffer()) {}
+    Command();
 
     explicit Command(std::uint8_t type);
 

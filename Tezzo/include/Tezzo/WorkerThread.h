@@ -10,6 +10,27 @@ namespace Tezzo
 class WorkerThread
 {
 public:
+    /// A work whose storage its maker keeps, so that it may be reused. Once the work has run, or has been dropped,
+    /// the worker calls its `Release`: on its own thread, or on the one that discards the works.
+    class Work
+    {
+    public:
+        virtual void Run() = 0;
+        virtual const std::string& GetName() const = 0;
+        /// Must not throw.
+        virtual void Release() = 0;
+
+    protected:
+        ~Work() = default;
+    };
+
+    struct Releaser
+    {
+        void operator()(Work* work) const { work->Release(); }
+    };
+
+    using WorkPtr = std::unique_ptr<Work, Releaser>;
+
     WorkerThread();
     ~WorkerThread();
 
@@ -17,6 +38,11 @@ public:
     void Start(const std::string& name, std::uint32_t interval);
 
     void AddWork(std::function<void()> work, std::string name);
+    void AddWork(WorkPtr work);
+
+    /// Ends the pause after a run of works, so that those added since run now. One who adds a stream of works calls it
+    /// after a share of them: waking for each would cost more than running it.
+    void Wake() { m_thread.Wake(); }
 
     /// Ends the thread after its current work. The other works stay queued.
     void Abort();
