@@ -1,3 +1,5 @@
+#include "Allocations.h"
+
 #include <Vek/Legacy/Connector.h>
 
 #include <benchmark/benchmark.h>
@@ -52,7 +54,8 @@ private:
     Connector::FrameBuffer m_buffer;
 };
 
-/// One frame out and back through the connector.
+/// One frame out and back through the connector, with the heap allocations that the connector's thread makes for a
+/// frame once it is warm.
 void FrameThroughConnector(benchmark::State& state)
 {
     const auto length = static_cast<std::uint16_t>(state.range(0));
@@ -64,15 +67,24 @@ void FrameThroughConnector(benchmark::State& state)
     peer.Accept();
 
     Connector::FrameBuffer frame{};
-    for (auto _ : state)
-    {
+    const auto roundTrip = [&] {
         connector.SendData(5, 20, frame.data(), length);
         connector.FlushData(false);
         peer.Echo(PacketHeader::SIZE + length);
         do
             connector.ReceivePacket();
         while (connector.ReceiveCMD(frame) != VEK_DONE);
-    }
+    };
+    constexpr int WARMING_FRAMES = 100;
+    for (int i = 0; i < WARMING_FRAMES; ++i)
+        roundTrip();
+
+    const auto before = AllocationsOnThisThread();
+    for (auto _ : state)
+        roundTrip();
+    if (before)
+        state.counters["allocations_per_frame"] = {static_cast<double>(*AllocationsOnThisThread() - *before),
+                                                   benchmark::Counter::kAvgIterations};
 }
 
 /// The baseline: the same writes on a bare socket.

@@ -1,4 +1,5 @@
 #include "HeapInUse.h"
+#include "ThreadCpu.h"
 
 #include <Engine/XxTea.h>
 #include <Engine/ZipReader.h>
@@ -27,6 +28,27 @@ void IdleFrame(benchmark::State& state)
     state.counters["percent_of_frame"] = {100 * intervals.count(), benchmark::Counter::kAvgIterations};
 }
 BENCHMARK(IdleFrame);
+
+/// A booted app at rest, sixty frames a second: the share of a core that all its threads take, the frames' included.
+void IdleApp(benchmark::State& state)
+{
+    constexpr std::chrono::duration<double, std::ratio<1, 60>> FRAME(1);
+    ThreadCpu threads(ThreadCpu::NEW_THREADS_AND_CALLER);
+    TestFramework app;
+    app.Boot();
+    app.RunFrames(60);
+
+    threads.Start();
+    auto next = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        app.RunFrames();
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(FRAME);
+        std::this_thread::sleep_until(next);
+    }
+    state.counters["percent_of_core"] = threads.PercentOfCore();
+}
+BENCHMARK(IdleApp)->Iterations(120)->UseRealTime();
 
 /// 20 MB that do not compress, in 200 entries.
 const std::string& LargePack()

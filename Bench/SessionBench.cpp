@@ -1,3 +1,5 @@
+#include "ThreadCpu.h"
+
 #include <Sandbox/Lobby.h>
 #include <Vek/BaseTransceiver.h>
 #include <Vek/IGameClient.h>
@@ -14,11 +16,24 @@ using namespace Vek;
 
 constexpr int BATCH_SIZE = 2000;
 
-/// Counts what arrives, at whichever level it is plugged in.
+/// Counts what arrives, at whichever level it is plugged in, and wakes a waiter once a batch is in.
 struct Counter : IUserClientCallbacks, IGameClientCallbacks, IBaseTransceiverOwner
 {
-    void OnCommand(const Command&) override { ++commands; }
-    void OnCommand(std::uint8_t, const std::uint8_t*, std::uint16_t) override { ++commands; }
+    void OnCommand(const Command&) override { Count(); }
+    void OnCommand(std::uint8_t, const std::uint8_t*, std::uint16_t) override { Count(); }
+
+    void Count()
+    {
+        if (++commands == batchSize)
+            commands.notify_all();
+    }
+
+    /// Without a spin, which would take a core from the threads that are measured.
+    void AwaitBatch()
+    {
+        for (int seen = commands; seen < batchSize; seen = commands)
+            commands.wait(seen);
+    }
 
     void OnConnectFailed(bool&, std::uint32_t&) override {}
     void OnConnected() override {}
@@ -37,6 +52,7 @@ struct Counter : IUserClientCallbacks, IGameClientCallbacks, IBaseTransceiverOwn
     void OnReceiveDiagnosticCommand(const DiagnosticInfo&) override {}
 
     std::atomic<int> commands = 0;
+    int batchSize = BATCH_SIZE;
 };
 
 ConnectParameters ParametersFor(const Sandbox::FrameServer& server)
@@ -53,26 +69,28 @@ void SetPolling(std::uint32_t interval, std::uint32_t framesPerPass)
     Configuration::GetSection("BaseTransceiver").SetUintValue("NumReceivePackets", framesPerPass);
 }
 
+/// `pass` runs until the batch is in.
 void RunBatches(benchmark::State& state, Sandbox::FrameServer& server, Counter& counter, auto pass)
 {
     Sandbox::Bytes batch;
-    for (int i = 0; i < BATCH_SIZE; ++i)
+    for (int i = 0; i < counter.batchSize; ++i)
         batch += Encode(Sandbox::Channel::Game(0).Wrap({5, std::string(64, 'x')}));
 
-    while (state.KeepRunningBatch(BATCH_SIZE))
+    while (state.KeepRunningBatch(counter.batchSize))
     {
         counter.commands = 0;
         server.PushBytes(batch);
-        while (counter.commands < BATCH_SIZE)
-            pass();
+        pass();
     }
 }
 
+/// `threads` counts the session's own.
 struct JoinedSession
 {
     JoinedSession()
     {
         platform.Add<Sandbox::Lobby>();
+        threads = ThreadCpu();
         session->Connect(ParametersFor(platform.LoginServer()));
         game->Join("Echo", {});
         while (!game->IsJoined())
@@ -80,6 +98,7 @@ struct JoinedSession
     }
 
     Sandbox::Platform platform;
+    ThreadCpu threads;
     Counter counter;
     std::shared_ptr<IUserClient> session = IUserClient::Create(&counter, false);
     std::shared_ptr<IGameClient> game = session->CreateGameClient(&counter);
@@ -95,26 +114,47 @@ void GameCommand_Transport(benchmark::State& state)
     while (base.GetState() == BaseTransceiver::S_CONNECTING)
         base.MainProcess();
 
-    RunBatches(state, server, counter, [&] { base.MainProcess(); });
+    RunBatches(state, server, counter, [&] {
+        while (counter.commands < counter.batchSize)
+            base.MainProcess();
+    });
 }
 BENCHMARK(GameCommand_Transport)->UseRealTime();
 
+/// The socket thread polls without a pause, and reads a whole batch in a pass.
 void GameCommand_Session(benchmark::State& state)
 {
     SetPolling(0, BATCH_SIZE);
     JoinedSession joined;
-    RunBatches(state, joined.platform.BaseServer(), joined.counter, std::this_thread::yield);
+    RunBatches(state, joined.platform.BaseServer(), joined.counter, [&] { joined.counter.AwaitBatch(); });
 }
 BENCHMARK(GameCommand_Session)->UseRealTime();
 
-/// The processor time over the real time is the share of a core.
+/// As it comes: a pass each 20 ms, and a frame in each, which is the floor. With the processor time of the session's
+/// threads per command.
+void GameCommand_SessionAtDefaultPolling(benchmark::State& state)
+{
+    constexpr int DEFAULT_BATCH_SIZE = 10;
+    SetPolling(20, 1);
+    JoinedSession joined;
+    joined.counter.batchSize = DEFAULT_BATCH_SIZE;
+    joined.threads.Start();
+    RunBatches(state, joined.platform.BaseServer(), joined.counter, [&] { joined.counter.AwaitBatch(); });
+    state.counters["session_cpu_us"] = {static_cast<double>(joined.threads.Used()) / 1e3,
+                                        benchmark::Counter::kAvgIterations};
+}
+BENCHMARK(GameCommand_SessionAtDefaultPolling)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+/// The share of a core that the session's own threads take, at the default polling.
 void Idle_Session(benchmark::State& state)
 {
     SetPolling(20, 1);
-    const JoinedSession joined;
+    JoinedSession joined;
+    joined.threads.Start();
     for (auto _ : state)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    state.counters["percent_of_core"] = joined.threads.PercentOfCore();
 }
-BENCHMARK(Idle_Session)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(Idle_Session)->UseRealTime();
 
 } // namespace
