@@ -119,20 +119,29 @@ bool LuaStack::LoadBuffer(lua_State* state, ByteView chunk, const std::string& c
     return false;
 }
 
-int LuaStack::RunBuffer(ByteView chunk, const std::string& chunkName)
+LuaStack::Outcome LuaStack::Run(ByteView chunk, const std::string& chunkName)
 {
     const bool loaded = LoadBuffer(GetState(), chunk, chunkName);
     const LuaRef function = PopValue(m_state);
-    return loaded ? Call(function) : 0;
+    if (!loaded)
+        return {.error = function.IsString() ? function.As<std::string>() : "cannot load " + chunkName};
+    try
+    {
+        return {.result = ToInteger(function()), .error = {}};
+    }
+    catch (const luabridge::LuaException& error)
+    {
+        return {.error = error.what()};
+    }
 }
 
-int LuaStack::RunScriptFile(const std::string& path)
+LuaStack::Outcome LuaStack::RunFile(const std::string& path)
 {
     const std::string fullPath = FindScript(path);
     if (const auto chunk = FileSystem::Instance().ReadFile(fullPath))
-        return RunBuffer(*chunk, '@' + fullPath);
+        return Run(*chunk, '@' + fullPath);
     Log("cannot read " + path);
-    return 0;
+    return {.error = "cannot read " + path};
 }
 
 int LuaStack::ToInteger(const LuaRef& result)

@@ -2,12 +2,14 @@
 
 #include "DesktopJava.h"
 #include "Options.h"
+#include "ReportListener.h"
 
 #include <Engine/Application.h>
 #include <Engine/FileSystem.h>
 #include <Engine/FrameLoop.h>
 #include <Engine/Shutdown.h>
 #include <Kestrin/core/Dari.h>
+#include <Kestrin/core/ModuleMgr.h>
 
 #include <csignal>
 #include <iostream>
@@ -47,6 +49,13 @@ private:
     Clock::time_point m_due = Clock::now();
 };
 
+/// Why the main script could not run, once that is known. An app on a device would go on without it; a host ends.
+std::string FindBootFailure()
+{
+    const auto modules = Kestrin::Dari::Instance()->GetModuleMgr();
+    return modules ? modules->GetBootFailure() : std::string();
+}
+
 int RunFrames(const HostOptions& options)
 {
     auto& loop = Engine::FrameLoop::Instance();
@@ -56,13 +65,19 @@ int RunFrames(const HostOptions& options)
         if (!options.fast)
             pacer.AwaitFrame();
         loop.RunFrame();
+        if (const std::string failure = FindBootFailure(); !failure.empty())
+        {
+            std::cerr << "kestrin-host: " << failure << '\n';
+            return EXIT_FAILURE;
+        }
     }
     return loop.GetExitCode().value_or(EXIT_SUCCESS);
 }
 
 int RunApp(const HostOptions& options)
 {
-    Tezzo::Trace::ChangeListenerMinLevel(Tezzo::Trace::GetDebuggerListener(), options.trace);
+    if (options.trace != Tezzo::Trace::LEVEL_SILENT)
+        Tezzo::Trace::AddListener(new Host::ReportListener(options.trace), Tezzo::Trace::LEVEL_VERBOSE);
     Engine::FileSystem::Instance().SetResourceRoot(options.root);
     Engine::FileSystem::Instance().SetWritablePath(options.writable);
 

@@ -14,10 +14,8 @@ namespace Trace = Tezzo::Trace;
 constexpr int EXIT_USAGE = 2;
 
 const std::map<std::string, Trace::Level> TRACE_LEVELS = {
-    {"verbose", Trace::LEVEL_VERBOSE},
-    {"info", Trace::LEVEL_INFO},
-    {"warning", Trace::LEVEL_WARNING},
-    {"error", Trace::LEVEL_ERROR},
+    {"verbose", Trace::LEVEL_VERBOSE}, {"info", Trace::LEVEL_INFO},   {"warning", Trace::LEVEL_WARNING},
+    {"error", Trace::LEVEL_ERROR},     {"none", Trace::LEVEL_SILENT},
 };
 
 const CLI::Validator COUNT(
@@ -67,8 +65,14 @@ HostOptions ReadHostOptions(int argc, char** argv)
     app.add_option("--frames", options.frames, "Stop after this many frames")->check(COUNT);
     app.add_flag("--fast", options.fast, "Run the frames unpaced, not at 60 a second");
     app.add_flag("--java", options.java, "Start the desktop Java side; without it every bridge gives its default");
-    app.add_option_function<std::string>("--trace", setTrace, "Show the trace from this level up")
-        ->check(CLI::IsMember(TRACE_LEVELS));
+    auto* trace =
+        app.add_option_function<std::string>("--trace", setTrace,
+                                             "Show the trace on standard error from this level up, each headline with "
+                                             "its detail lines; none shows nothing [default: warning]")
+            ->check(CLI::IsMember(TRACE_LEVELS));
+    app.add_flag_callback(
+           "--quiet", [&] { options.trace = Trace::LEVEL_SILENT; }, "The same as --trace none")
+        ->excludes(trace);
     Parse(app, argc, argv);
     return options;
 }

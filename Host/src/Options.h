@@ -16,7 +16,7 @@ struct HostOptions
     std::optional<std::uint64_t> frames;
     bool fast = false;
     bool java = false;
-    Tezzo::Trace::Level trace = Tezzo::Trace::LEVEL_SILENT;
+    Tezzo::Trace::Level trace = Tezzo::Trace::LEVEL_WARNING; ///< LEVEL_SILENT shows nothing.
 };
 
 struct PackOptions

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <cstring>
+#include <fstream>
+#include <map>
 
 #include <sys/wait.h>
 
@@ -136,12 +139,112 @@ TEST_F(Programs, SecondProcessReadsSecureGameData)
 
 TEST_F(Programs, ScriptErrorIsShownAndTheFramesGoOn)
 {
-    Install("Kestrin.GetCore():ChangeScene(4); error('broken')");
+    Install("Kestrin.GetCore():ChangeScene(4)\n"
+            "local once = true\n"
+            "Engine.Schedule(function() if once then once = false; error('broken') end end)");
 
     const Outcome outcome = Host("--frames 100 --fast --trace info");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_THAT(outcome.err, AllOf(HasSubstr("main.lua\"]:1: broken"), HasSubstr("stack traceback:")));
-    EXPECT_THAT(outcome.out, HasSubstr("Can't find id:4"));
+    EXPECT_THAT(outcome.err,
+                AllOf(HasSubstr("main.lua\"]:3: broken"), HasSubstr("stack traceback:"), HasSubstr("Can't find id:4")));
+}
+
+TEST_F(Programs, ABootThatCannotGoOnEndsTheHostWithOneLine)
+{
+    const std::string pack = folder.Path(PACK);
+    const std::string MAIN = "[string \"KestrinAssets/Lua/main.lua\"]";
+    const std::tuple<const char*, std::function<void()>, std::string> cases[] = {
+        {"syntax", [&] { Install("local x = = 1"); }, MAIN + ":1: unexpected symbol near '='"},
+        {"raise", [&] { Install("error('broken')"); }, MAIN + ":1: broken"},
+        {"no pack", [&] { std::filesystem::remove(pack); }, pack + ": no such pack"},
+        {"cut pack",
+         [&] {
+             Install("print('hello')");
+             std::filesystem::resize_file(pack, std::filesystem::file_size(pack) / 2);
+         },
+         pack + ": no pack that this build can open"},
+        {"no main",
+         [&] {
+             folder.Write("other/Lua/other.lua", "return true");
+             ASSERT_EQ(Execute("kestrin-pack other/ " + std::string(PACK)).status, 0);
+         },
+         "KestrinAssets/Lua/main.lua: not in the pack, and no such file"},
+    };
+    for (const auto& [name, make, complaint] : cases)
+    {
+        make();
+        const Outcome outcome = Host("--frames 1000 --fast");
+        EXPECT_EQ(outcome.status, 1) << name;
+        EXPECT_THAT(outcome.err, MatchesRegex("(.*\n)?kestrin-host: [^\n]*\n")) << name;
+        EXPECT_THAT(outcome.err, HasSubstr("kestrin-host: " + complaint)) << name;
+    }
+}
+
+TEST_F(Programs, AWaitThatAScriptCausesIsNamedOnce)
+{
+    // The module table of the README, whose IsReadyToStop answers nil.
+    const std::string DO_NOTHING =
+        "local modules = setmetatable({}, {__index = function() return function() end end})\n"
+        "Kestrin.GetModuleMgr():RegisterCallback(modules)\n";
+    const std::tuple<std::string, const char*, const char*> cases[] = {
+        {DO_NOTHING + "function modules:EnterModule(id) Kestrin.GetCore():ChangeScene(2) end\n"
+                      "Kestrin.GetCore():AddSceneModules(1, {}, {1}); Kestrin.GetCore():ChangeScene(1)",
+         "WARNING: Process - IsReadyToStop must return a table", "  module: 1"},
+        {"local net = {}\n"
+         "for _, name in ipairs{'OnConnected', 'OnConnectFailed', 'OnAccessDenied', 'OnFacebookLoginError',\n"
+         "    'OnLineLoginError', 'OnAppleLoginError', 'OnWeChatLoginError', 'OnFacebookAutoLogin'} do\n"
+         "    net[name] = print\n"
+         "end\n"
+         "Kestrin.GetNetComp():RegisterCallback(net); Kestrin.GetNetComp():StartGuestLogin(false)",
+         "WARNING: RegiterCallback - Callback table lacks a function", "  function: OnAppleAutoLogin"},
+        {DO_NOTHING + "Kestrin.GetCore():AddSceneModules(1, {14}, {}); Kestrin.GetCore():ChangeScene(1)",
+         "WARNING: IsReadyToStart - Component waits for a session", "  compId: 14"},
+        {DO_NOTHING + "Kestrin.GetCore():AddSceneModules(1, {15}, {}); Kestrin.GetCore():ChangeScene(1)",
+         "WARNING: IsReadyToStart - Component waits for a session", "  compId: 15"},
+        {DO_NOTHING + "function modules:StartModule() error('broken') end\n"
+                      "Kestrin.GetCore():AddSceneModules(1, {}, {7}); Kestrin.GetCore():ChangeScene(1)",
+         "WARNING: Process - Step keeps failing", "  module: 7, step: StartModule"},
+    };
+    for (const auto& [main, headline, detail] : cases)
+    {
+        Install(main);
+        const Outcome outcome = Host("--frames 300 --fast");
+        EXPECT_EQ(outcome.status, 0) << headline;
+        const std::size_t first = outcome.err.find(headline);
+        ASSERT_NE(first, std::string::npos) << headline << '\n' << outcome.err;
+        EXPECT_EQ(outcome.err.find(headline, first + 1), std::string::npos) << headline;
+        EXPECT_THAT(outcome.err.substr(first), HasSubstr(std::string("\n") + detail + '\n')) << headline;
+
+        for (const std::string silence : {"--trace none", "--quiet"})
+            EXPECT_THAT(Host("--frames 300 --fast " + silence).err, Not(HasSubstr(headline))) << silence;
+    }
+}
+
+TEST_F(Programs, AGuestLogInThatCannotReachItsServiceNamesTheSettingOrTheAddress)
+{
+    const std::string SETTINGS = "root/Assets/KestrinAssets/Resource/Settings/AppSetting.xml";
+    Install("local net, callbacks = Kestrin.GetNetComp(), {}\n"
+            "for _, name in ipairs{'OnConnected', 'OnAccessDenied', 'OnFacebookLoginError', 'OnLineLoginError',\n"
+            "    'OnAppleLoginError', 'OnWeChatLoginError', 'OnFacebookAutoLogin', 'OnAppleAutoLogin'} do\n"
+            "    callbacks[name] = function() Engine.Quit(1) end\n"
+            "end\n"
+            "function callbacks:OnConnectFailed() Engine.Quit(2) end\n"
+            "net:RegisterCallback(callbacks)\n"
+            "net:StartGuestLogin(false)");
+    // Nothing listens on port 1.
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "  tag: GuestDeviceUrl, environment: none found, file: KestrinAssets/Resource/Settings/AppSetting.xml"},
+        {"http://127.0.0.1:@WEB_PORT@/guest/device", "  url: http://127.0.0.1:@WEB_PORT@/guest/device, status: 0"},
+        {"http://127.0.0.1:1/guest/device", "  url: http://127.0.0.1:1/guest/device, status: 0"},
+    };
+    for (const auto& [url, detail] : cases)
+    {
+        if (!url.empty())
+            folder.Write(SETTINGS, "<S><production><GuestDeviceUrl>" + url + "</GuestDeviceUrl></production></S>");
+        const Outcome outcome = Host("--fast --frames 100000");
+        EXPECT_EQ(outcome.status, 2) << url;
+        EXPECT_THAT(outcome.err, HasSubstr("\n" + detail)) << url;
+    }
 }
 
 TEST_F(Programs, SignalEndsTheRunInOrder)
@@ -169,6 +272,36 @@ TEST_F(Programs, TheJavaSideAnswersOnlyWhenItIsAskedFor)
     EXPECT_EQ(without.out, "0\n");
     EXPECT_EQ(with.out, "2\n");
     EXPECT_EQ(with.status, 0) << with.err;
+}
+
+TEST_F(Programs, TheSandboxsSampleAccountLogsIn)
+{
+    FILE* sandbox = popen("echo pid=$$; exec '" PROGRAM_FOLDER "kestrin-sandbox'", "r");
+    ASSERT_NE(sandbox, nullptr);
+    std::map<std::string, std::string> printed;
+    for (char line[256]; std::fgets(line, sizeof line, sandbox) && std::string_view(line) != "ready\n";)
+        if (const char* equals = std::strchr(line, '='))
+            printed[std::string(line, static_cast<std::size_t>(equals - line))] =
+                std::string(equals + 1, std::strcspn(equals + 1, "\n"));
+
+    folder.Write("root/Assets/KestrinAssets/Resource/Settings/AppSetting.xml",
+                 "<S><production><loginIP>127.0.0.1</loginIP><loginPort>" + printed["LOGIN_PORT"] +
+                     "</loginPort><initGameName>Lobby</initGameName><gameKind>300</gameKind></production></S>");
+    Install("local net, callbacks = Kestrin.GetNetComp(), {}\n"
+            "for _, name in ipairs{'OnConnectFailed', 'OnAccessDenied', 'OnFacebookLoginError', 'OnLineLoginError',\n"
+            "    'OnAppleLoginError', 'OnWeChatLoginError', 'OnFacebookAutoLogin', 'OnAppleAutoLogin'} do\n"
+            "    callbacks[name] = function(_, reason) print(name, reason); Engine.Quit(1) end\n"
+            "end\n"
+            "function callbacks:OnConnected() print(net:GetAccount()); Engine.Quit(0) end\n"
+            "net:RegisterCallback(callbacks)\n"
+            "net:StartLoginByAccount('" +
+            printed["ACCOUNT"] + "', '" + printed["PASSWORD"] + "', '0')");
+    const Outcome outcome = Host("--frames 3000");
+
+    kill(std::stoi(printed["pid"]), SIGTERM);
+    pclose(sandbox);
+    EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.out, printed["ACCOUNT"] + '\n');
 }
 
 TEST_F(Programs, MistakesGetOneLineAndTheirStatus)

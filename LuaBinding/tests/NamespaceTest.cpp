@@ -116,6 +116,27 @@ TEST_F(Namespace, ValuesCrossBothWays)
         EXPECT_THAT(ErrorOf(script), HasSubstr(message));
 }
 
+TEST_F(Namespace, ARefusedFieldIsNamedWithTheArgumentThatHoldsIt)
+{
+    globals.Function("Join", [](const std::string&, const LuaRef& release) { return release.Get<int>("m_contry"); })
+        .Function("First", [](const LuaRef& list) { return list.Get<std::string>(1); })
+        .Function("Inner", [](const LuaRef& outer) { return outer["inner"].Get<int>("m_count"); })
+        .Function("Kept", [](const LuaRef& table) { return table.Get<std::optional<int>>("m_count").value_or(-1); });
+
+    EXPECT_EQ(Run("return Join('a', {m_contry = '7'})").As<int>(), 7);
+    EXPECT_EQ(Run("return Kept{}").As<int>(), -1);
+    const std::pair<std::string, std::string> refusals[] = {
+        {"Join('a', {})", "test:1: bad argument #2 to 'Join' (field 'm_contry' expected number, got nil)"},
+        {"Join('a', {m_contry = 2^70})", "test:1: bad argument #2 to 'Join' (field 'm_contry': number has no integer "
+                                         "representation)"},
+        {"First{{}}", "test:1: bad argument #1 to 'First' (element 1 expected string, got table)"},
+        {"Kept{m_count = 'x'}", "test:1: bad argument #1 to 'Kept' (field 'm_count' expected number, got string)"},
+        {"Inner{inner = {}}", "test:1: field 'm_count' expected number, got nil"},
+    };
+    for (const auto& [script, message] : refusals)
+        EXPECT_EQ(ErrorOf(script), message) << script;
+}
+
 TEST_F(Namespace, AWrongOrMissingSelfIsAScriptError)
 {
     for (const std::string self : {"", "nil", "5", "{}", "GetDice()", "io.stdout", "newproxy()", "Till"})

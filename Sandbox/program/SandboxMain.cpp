@@ -18,7 +18,7 @@ namespace
 {
 
 constexpr char SAMPLE_ACCOUNT[] = "sample";
-constexpr char SAMPLE_PASSWORD[] = "sample-password";
+constexpr char SAMPLE_PASSWORD[] = "sample-pass";
 
 struct Options
 {

@@ -20,6 +20,13 @@ class LuaStack : public Tezzo::Singleton<LuaStack, LONGEVITY_LUA_STACK>
 public:
     using ErrorLog = std::function<void(const std::string& report)>;
 
+    /// How a run ended: the integer result, and the error that stopped it, without its traceback.
+    struct Outcome
+    {
+        int result = 0;
+        std::string error; ///< Empty for a script that ran to its end.
+    };
+
     LuaStack() = default;
     LuaStack(const LuaStack&) = delete;
     LuaStack& operator=(const LuaStack&) = delete;
@@ -47,11 +54,13 @@ public:
     bool LoadBuffer(lua_State* state, ByteView chunk, const std::string& chunkName);
 
     /// Loads the chunk and runs it.
-    int RunBuffer(ByteView chunk, const std::string& chunkName);
+    Outcome Run(ByteView chunk, const std::string& chunkName);
+    int RunBuffer(ByteView chunk, const std::string& chunkName) { return Run(chunk, chunkName).result; }
 
     /// Runs a script file. For a ".lua" path the ".dat" sibling comes first, then the ".luac" one, then the file
     /// itself. A relative path is taken from the first search path that has any of them.
-    int RunScriptFile(const std::string& path);
+    Outcome RunFile(const std::string& path);
+    int RunScriptFile(const std::string& path) { return RunFile(path).result; }
 
     template <class... Args>
     static int Call(const luabridge::LuaRef& function, Args&&... args)

@@ -25,7 +25,7 @@ Vek::Command BuildCommand(const LuaRef& table, std::size_t nesting)
     if (nesting > MAX_NESTING)
         throw Exception("GetCommandFromLuaTable", "The commands are nested too deeply");
 
-    Vek::Command command(table["m_type"].As<std::uint8_t>());
+    Vek::Command command(table.Get<std::uint8_t>("m_type"));
     if (const LuaRef content = table["m_content"]; content.IsString())
         command.WriteContent(content.As<std::string>());
     else if (content.IsTable())

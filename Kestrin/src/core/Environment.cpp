@@ -3,7 +3,11 @@
 #include <Kestrin/core/FindComp.h>
 #include <Kestrin/files/FilePackManager.h>
 
+#include <Tezzo/Report.h>
+
 #include <tinyxml2.h>
+
+#include <set>
 
 namespace Kestrin
 {
@@ -38,6 +42,15 @@ std::string ReadConfiguredName()
     const tinyxml2::XMLElement* root = document.Error() ? nullptr : document.RootElement();
     const tinyxml2::XMLElement* name = root ? root->FirstChildElement() : nullptr;
     return name && name->GetText() ? name->GetText() : Environment::ENV_PRODUCTION;
+}
+
+/// True the first time that a tag is found empty, so that each missing setting is named once.
+bool IsFirstMiss(const std::string& tag)
+{
+    static Tezzo::SimpleMutex mutex;
+    static std::set<std::string> missing;
+    const std::lock_guard lock(mutex);
+    return missing.insert(tag).second;
 }
 
 } // namespace
@@ -84,7 +97,17 @@ std::string Environment::GetEnvironmentTypeTag() const
 std::string ReadSetting(const std::string& tag)
 {
     const auto environment = FindComp<Environment>();
-    return environment ? environment->GetSetting()->GetTagData(tag) : std::string();
+    if (!environment)
+        return {};
+
+    std::string value = environment->GetSetting()->GetTagData(tag);
+    if (value.empty() && IsFirstMiss(tag))
+    {
+        const std::string name = environment->GetEnvironmentType();
+        Tezzo::Report::Warning("ReadSetting", "Setting is not configured")
+            .Detail("  tag: %s, environment: %s, file: %s", tag, name.empty() ? "none found" : name, SETTING_FILE);
+    }
+    return value;
 }
 
 } // namespace Kestrin

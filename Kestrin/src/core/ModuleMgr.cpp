@@ -80,6 +80,7 @@ void ModuleMgr::StopReadyModules()
             TakeStep("StopModule", id);
             m_running.erase(id);
             m_stopQueue.erase(id);
+            m_unansweredStops.erase(id);
         }
         else if (!answer.mayGoOn)
             return;
@@ -94,7 +95,9 @@ ModuleMgr::StopAnswer ModuleMgr::AskToStop(int id)
     if (answer->IsTable())
         return {.isReady = (*answer)[1].As<bool>(), .mayGoOn = (*answer)[2].As<bool>()};
 
-    Report::Warning("Process", "IsReadyToStop must return a table").Detail("  module: %d", id);
+    if (m_unansweredStops.insert(id).second)
+        Report::Warning("Process", "IsReadyToStop must return a table; the module waits until it does")
+            .Detail("  module: %d", id);
     return {.isReady = false, .mayGoOn = true};
 }
 

@@ -6,6 +6,7 @@
 #include <Kestrin/core/utils/JsonText.h>
 #include <Kestrin/files/FileManager.h>
 #include <Kestrin/files/ResourceManager.h>
+#include <Tezzo/Report.h>
 
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid_io.hpp>
@@ -41,6 +42,9 @@ void DeviceUtility::Send(HttpReqElement request, ReplyHandler handler)
         return (this->*handler)(FailedTransfer(REQUEST_NOT_SENT));
 
     request.onResponse = [weakSelf = weak_from_this(), handler](const Response& response) {
+        if (!response.IsAccepted())
+            Tezzo::Report::Warning("Send", "Guest request failed")
+                .Detail("  url: %s, status: %d, error: %s", response.request->url, response.status, response.errorText);
         if (const auto self = weakSelf.lock())
             std::invoke(handler, self, response);
     };

@@ -46,15 +46,15 @@ void FilePackManager::SetResourceXxTeaKeyAndSign(Engine::ByteView key, Engine::B
     m_resourceCipher.SetKeyAndSign(key, sign, 0);
 }
 
-void FilePackManager::LoadPack(const std::string& name)
+bool FilePackManager::LoadPack(const std::string& name)
 {
     // First, so that the old pack and the new are never in memory together.
     FreePack(name);
 
     const std::string fileName = name + "/Lua.fpa";
-    if (const auto files = FindComp<FileManager>())
-        if (!LoadPackFrom(name, files->GetPathFromHotUpdateAssets(fileName)))
-            LoadPackFrom(name, files->GetPathFromDefaultAssets(fileName));
+    const auto files = FindComp<FileManager>();
+    return files && (LoadPackFrom(name, files->GetPathFromHotUpdateAssets(fileName)) ||
+                     LoadPackFrom(name, files->GetPathFromDefaultAssets(fileName)));
 }
 
 bool FilePackManager::LoadPackFrom(const std::string& name, const std::string& fullPath)
@@ -84,8 +84,15 @@ bool FilePackManager::GetDataFromPack(const std::string& packPath, Bytes& data) 
 
 int FilePackManager::ExecuteScriptFromPack(const std::string& packPath) const
 {
+    return RunScriptFromPack(packPath).value_or(Engine::LuaStack::Outcome()).result;
+}
+
+std::optional<Engine::LuaStack::Outcome> FilePackManager::RunScriptFromPack(const std::string& packPath) const
+{
     Bytes chunk;
-    return GetDataFromPack(packPath, chunk) ? Engine::LuaStack::Instance()->RunBuffer(chunk, ChunkNameOf(packPath)) : 0;
+    if (!GetDataFromPack(packPath, chunk))
+        return std::nullopt;
+    return Engine::LuaStack::Instance()->Run(chunk, ChunkNameOf(packPath));
 }
 
 bool FilePackManager::GetDataFromFile(const std::string& path, Bytes& data) const

@@ -7,16 +7,10 @@ namespace Kestrin
 namespace
 {
 
-/// A value of the wrong kind is a script error that names its key.
 template <class T>
 T ReadField(const LuaRef& table, const char* key)
-try
 {
-    return table[key].As<T>();
-}
-catch (const luabridge::LuaException& error)
-{
-    throw luabridge::LuaException(std::string(key) + ": " + error.what());
+    return table.Get<T>(key);
 }
 
 template <class T>

@@ -11,7 +11,7 @@ namespace
 int HandleData(void* command, int columnCount, char** values, char** names)
 {
     const LuaRef& handler = *static_cast<LuaRef*>(command);
-    const int count = std::min(handler["m_columnLen"].As<std::optional<int>>().value_or(0), columnCount);
+    const int count = std::min(handler.Get<std::optional<int>>("m_columnLen").value_or(0), columnCount);
 
     handler.CallMethod("HandleColumnBegin");
     for (int i = 0; i < count; ++i)
@@ -23,7 +23,7 @@ int HandleData(void* command, int columnCount, char** values, char** names)
 LuaRef RunCommand(SqliteComp& databases, LuaRef command, SqliteComp::RowCallback onRow)
 {
     const auto [code, message] =
-        databases.Execute(command["m_dbName"].As<std::string>(), command["m_cmd"].As<std::string>(), &command, onRow);
+        databases.Execute(command.Get<std::string>("m_dbName"), command.Get<std::string>("m_cmd"), &command, onRow);
 
     const LuaRef result = LuaRef::NewTable(Engine::LuaState()).Set("result", code);
     return message.empty() ? result : result.Set("msg", message);

@@ -28,7 +28,7 @@ void CallOnGlThread(std::weak_ptr<DepositComp> target, Method method, Args... ar
 
 bool DepositComp::IsReadyToStart()
 {
-    return AreStartedUp({CompId::NET}) && FindSession();
+    return IsSessionReadyFor(ID, m_isSessionWaitReported);
 }
 
 void DepositComp::OnStart()

@@ -32,7 +32,7 @@ FinanceComp::FinanceComp()
 
 bool FinanceComp::IsReadyToStart()
 {
-    return AreStartedUp({CompId::NET}) && FindSession();
+    return IsSessionReadyFor(ID, m_isSessionWaitReported);
 }
 
 void FinanceComp::Reconnect()

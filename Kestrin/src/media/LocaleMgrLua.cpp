@@ -12,11 +12,11 @@ using Arguments = LocaleMgr::Arguments;
 /// The table is nil, or a count and then the arguments. They end at the first nil, whatever the count says.
 Arguments ReadArguments(const LuaRef& table)
 {
-    const double count = table.IsNil() ? 0 : table[1].As<std::optional<double>>().value_or(0);
+    const double count = table.IsNil() ? 0 : table.Get<std::optional<double>>(1).value_or(0);
 
     Arguments arguments;
     for (int number = 1; number <= count && !table[number + 1].IsNil(); ++number)
-        arguments.push_back(table[number + 1].As<std::string>());
+        arguments.push_back(table.Get<std::string>(number + 1));
     return arguments;
 }
 

@@ -63,8 +63,8 @@ void GameComp::ClearCallback()
 void GameComp::Join(const std::string& themeName, const LuaRef& release)
 {
     if (const auto game = m_games.Begin())
-        game->Join(themeName, {release["m_contry"].As<Vek::CountryId>(), release["m_phase"].As<std::uint32_t>(),
-                               release["m_number"].As<std::uint32_t>()});
+        game->Join(themeName, {release.Get<Vek::CountryId>("m_contry"), release.Get<std::uint32_t>("m_phase"),
+                               release.Get<std::uint32_t>("m_number")});
 }
 
 void GameComp::QueueResult(bool isJoined, const char* function, int result)

@@ -13,4 +13,11 @@ inline bool HasFunctions(const luabridge::LuaRef& value, std::initializer_list<c
     return value.IsTable() && std::ranges::all_of(names, [&](const char* name) { return value[name].IsFunction(); });
 }
 
+/// The first of the names under which the table has no function; null when it has all.
+inline const char* FindMissingFunction(const luabridge::LuaRef& table, std::initializer_list<const char*> names)
+{
+    const auto missing = std::ranges::find_if(names, [&](const char* name) { return !table[name].IsFunction(); });
+    return missing != names.end() ? *missing : nullptr;
+}
+
 } // namespace Kestrin

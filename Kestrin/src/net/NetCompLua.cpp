@@ -4,12 +4,15 @@
 
 #include <Kestrin/core/Environment.h>
 #include <Kestrin/core/Script.h>
+#include <Tezzo/Report.h>
 #include <Tezzo/Unicode.h>
 
 namespace Kestrin
 {
 namespace
 {
+
+using Tezzo::Report;
 
 constexpr int UNKNOWN = -1;
 constexpr double MONEY_SCALE = 10000;
@@ -50,10 +53,16 @@ LuaRef MakeThemeTable(const Vek::ThemeInfo& theme)
 
 void NetComp::RegiterCallback(const LuaRef& table)
 {
-    const bool isComplete = HasFunctions(table, {"OnConnected", "OnConnectFailed", "OnAccessDenied",
-                                                 "OnFacebookLoginError", "OnFacebookAutoLogin", "OnLineLoginError",
-                                                 "OnWeChatLoginError", "OnAppleLoginError", "OnAppleAutoLogin"});
-    m_callbacks = isComplete ? table : LuaRef();
+    m_callbacks = {};
+    if (!table.IsTable())
+        return;
+    if (const char* missing = FindMissingFunction(
+            table, {"OnConnected", "OnConnectFailed", "OnAccessDenied", "OnFacebookLoginError", "OnFacebookAutoLogin",
+                    "OnLineLoginError", "OnWeChatLoginError", "OnAppleLoginError", "OnAppleAutoLogin"}))
+        Report::Warning("RegiterCallback", "Callback table lacks a function and is refused")
+            .Detail("  function: %s", missing);
+    else
+        m_callbacks = table;
 }
 
 void NetComp::RegiterOnCommand(const LuaRef& table)

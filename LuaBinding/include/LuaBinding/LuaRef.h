@@ -71,6 +71,27 @@ public:
         return Stack<T>::Get(self.state, -1);
     }
 
+    /// Reads a field as `operator[]` does, and converts it as `As<T>` does. A value that is refused is a `FieldError`
+    /// that names the field; an argument of a bound function that was this table is named too.
+    template <class T, class Key>
+    T Get(const Key& key) const
+    {
+        const Pushed self(*this, "index");
+        const void* table = lua_istable(self.state, -1) ? lua_topointer(self.state, -1) : nullptr;
+        PushField(self, key);
+        if constexpr (requires { Stack<T>::NIL_IS_EMPTY; })
+            if (lua_isnil(self.state, -1))
+                return T();
+        try
+        {
+            return Stack<T>::Get(self.state, -1);
+        }
+        catch (const LuaException& error)
+        {
+            throw FieldError(table, DescribeKey(key), error);
+        }
+    }
+
     /// The length of a table or a string; 0 for anything else.
     int Length() const
     {
@@ -211,6 +232,15 @@ private:
         luabridge::Push(state, key);
         self.runtime->Call(2);
         lua_remove(state, -2);
+    }
+
+    template <class Key>
+    static std::string DescribeKey(const Key& key)
+    {
+        if constexpr (std::is_arithmetic_v<Key>)
+            return "element " + std::to_string(key);
+        else
+            return "field '" + std::string(key) + "'";
     }
 
     static int GetField(lua_State* state)

@@ -68,6 +68,7 @@ private:
            Tezzo::Detail::FormatArguments<char> arguments);
 
     std::lock_guard<Mutex> m_lock;
+    Trace::ReportScope m_scope;
     const char* m_function;
     Trace::Level m_detailLevel;
 };

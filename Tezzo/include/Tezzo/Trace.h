@@ -51,6 +51,24 @@ DebuggerListener* GetDebuggerListener();
 /// The lock that every line is delivered under. Hold it to keep several lines together. Never null.
 Mutex* GetMutex();
 
+/// Marks the lines that this thread writes while it lives as those of one report, whose headline has the given level.
+/// Hold it under the trace lock, from before the headline to after the last detail line.
+class ReportScope
+{
+public:
+    explicit ReportScope(Level headline);
+    ReportScope(const ReportScope&) = delete;
+    ReportScope& operator=(const ReportScope&) = delete;
+    ~ReportScope();
+
+private:
+    Level m_outer;
+};
+
+/// The headline's level of the report that this thread is writing; LEVEL_NONE outside one. A listener may show a
+/// report's detail lines wherever it shows its headline.
+Level GetHeadlineLevel();
+
 /// True only the first time that it is asked about a source line.
 bool TestOnce(const char* file, std::uint32_t line);
 

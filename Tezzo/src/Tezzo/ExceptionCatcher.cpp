@@ -32,6 +32,7 @@ void ExceptionCatcherBase::OnCatchTezzoException(const Exception& e)
                              e.GetFile(), e.GetLine(), e.GetFunction(), e.GetMessage());
 
     const std::lock_guard lock(*Trace::GetMutex());
+    const Trace::ReportScope report(Trace::LEVEL_ERROR);
     Trace::Write(Trace::LEVEL_ERROR, "ERROR: Catch an Tezzo Exception");
     Trace::WriteInfo("  file: %s, line: %u", e.GetFile(), e.GetLine());
     Trace::WriteInfo("  function: %s", e.GetFunction());
@@ -44,6 +45,7 @@ void ExceptionCatcherBase::OnCatchStdException(const std::exception& e)
     m_errorMessage = Sprintf("ERROR: Catch a std::exception\nwhat: %s\n", e.what());
 
     const std::lock_guard lock(*Trace::GetMutex());
+    const Trace::ReportScope report(Trace::LEVEL_ERROR);
     Trace::Write(Trace::LEVEL_ERROR, "\nERROR: Catch a std::exception");
     Trace::WriteInfo("  what: %s", e.what());
 }

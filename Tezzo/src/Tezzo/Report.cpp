@@ -7,7 +7,8 @@ namespace Tezzo
 
 Report::Report(Trace::Level level, const char* function, const char* headline,
                Tezzo::Detail::FormatArguments<char> arguments)
-    : m_lock(*Trace::GetMutex()), m_function(function), m_detailLevel(std::min(level, Trace::LEVEL_INFO))
+    : m_lock(*Trace::GetMutex()), m_scope(level), m_function(function),
+      m_detailLevel(std::min(level, Trace::LEVEL_INFO))
 {
     Trace::WriteFormatted(level, headline, arguments);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Engine/LuaStack.h>
 #include <Kestrin/core/IProcess.h>
 #include <LuaBinding/LuaRef.h>
 #include <Tezzo/FiniteState.h>
@@ -24,7 +25,11 @@ public:
     /// Loads the main pack and runs the main script.
     void StartLua();
     /// Runs a script from its pack. Unless that returns true or a number other than 0, it runs it from a file too.
-    static void LoadScript(const std::string& path);
+    /// The outcome of the last run; nothing when neither the pack nor a file holds the script.
+    static std::optional<Engine::LuaStack::Outcome> LoadScript(const std::string& path);
+    /// Why the main script could not run: its pack or its file is missing or unreadable, or it failed. Empty when it
+    /// ran, and before it was tried. The framework goes on either way; a development host may end instead.
+    const std::string& GetBootFailure() const { return m_bootFailure; }
 
     void RegisterCallbackFromLua(luabridge::LuaRef table);
 
@@ -95,9 +100,11 @@ private:
     Ids m_stopQueue;
     Ids m_running;                                              ///< Those of the stop queue too.
     std::map<std::pair<int, std::string_view>, int> m_failures; ///< In a row, by module and step.
+    Ids m_unansweredStops;                                      ///< Those whose wait has been reported.
     luabridge::LuaRef m_table;
     luabridge::LuaRef m_sceneBundle;
     bool m_isOnEnter = false;
+    std::string m_bootFailure;
 };
 
 } // namespace Kestrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Engine/LuaStack.h>
 #include <Engine/PropertyList.h>
 #include <Kestrin/core/Component.h>
 #include <Kestrin/files/XxTeaHelper.h>
@@ -25,13 +26,16 @@ public:
 
     void SetResourceXxTeaKeyAndSign(Engine::ByteView key, Engine::ByteView sign);
 
-    /// Opens the hot-update copy, or else the installed one. When neither opens, no pack is left under the name.
-    void LoadPack(const std::string& name);
+    /// Opens the hot-update copy, or else the installed one. When neither opens, no pack is left under the name, and
+    /// the result is false.
+    bool LoadPack(const std::string& name);
     void FreePack(const std::string& name) { m_packs.erase(name); }
     /// False for an empty entry too.
     bool GetDataFromPack(const std::string& packPath, Engine::Bytes& data) const;
     /// The script's integer result; 0 when it is missing or fails.
     int ExecuteScriptFromPack(const std::string& packPath) const;
+    /// Nothing when the pack has no such script.
+    std::optional<Engine::LuaStack::Outcome> RunScriptFromPack(const std::string& packPath) const;
 
     // Through the engine's search paths. A file that cannot be deciphered is read as it is stored.
     bool GetDataFromFile(const std::string& path, Engine::Bytes& data) const;

@@ -90,6 +90,7 @@ private:
     Tezzo::FiniteState<DEPOSIT_STATE> m_state;
     luabridge::LuaRef m_callbacks;
     std::shared_ptr<Vek::GooglePlayModel> m_store; ///< Held from the start to the stop.
+    bool m_isSessionWaitReported = false;
 };
 
 } // namespace Kestrin

@@ -37,6 +37,7 @@ private:
 
     PrizeCollector m_collector;
     luabridge::LuaRef m_callback;
+    bool m_isSessionWaitReported = false;
 };
 
 } // namespace Kestrin

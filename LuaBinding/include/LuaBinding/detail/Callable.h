@@ -2,6 +2,7 @@
 
 #include <LuaBinding/Stack.h>
 
+#include <algorithm>
 #include <tuple>
 
 namespace luabridge::detail
@@ -36,7 +37,10 @@ public:
         if constexpr (std::is_same_v<Param, lua_State*>)
             return m_state;
         else
-            return Stack<std::remove_cvref_t<Param>>::Get(m_state, ++m_position);
+        {
+            m_count = std::max(m_count, ++m_position);
+            return Stack<std::remove_cvref_t<Param>>::Get(m_state, m_position);
+        }
     }
 
     void Finish() { m_position = 0; }
@@ -44,9 +48,19 @@ public:
     /// The argument being read; 0 once all are.
     int GetPosition() const { return m_position; }
 
+    /// The position of the argument that is the table; 0 when none is.
+    int FindTable(const void* table) const
+    {
+        for (int position = 1; table && position <= m_count; ++position)
+            if (lua_istable(m_state, position) && lua_topointer(m_state, position) == table)
+                return position;
+        return 0;
+    }
+
 private:
     lua_State* m_state;
     int m_position = 0;
+    int m_count = 0; ///< Of the arguments read.
 };
 
 /// The values that are read for a call live until its result has been pushed, and with them the objects they pin.
@@ -79,18 +93,25 @@ template <class Body>
 int Guard(lua_State* state, const Body& body)
 {
     Arguments arguments(state);
+    int position = 0;
     try
     {
         return body(arguments);
     }
+    catch (const FieldError& error)
+    {
+        position = arguments.GetPosition() > 0 ? arguments.GetPosition() : arguments.FindTable(error.GetTable());
+        lua_pushstring(state, error.what());
+    }
     catch (const std::exception& exception)
     {
+        position = arguments.GetPosition();
         lua_pushstring(state, exception.what());
     }
 
     const char* message = lua_tostring(state, -1);
-    if (arguments.GetPosition() > 0)
-        return luaL_argerror(state, arguments.GetPosition(), message);
+    if (position > 0)
+        return luaL_argerror(state, position, message);
     return luaL_error(state, "%s", message);
 }
 

@@ -13,7 +13,7 @@ inline char classKey;
 
 [[noreturn]] inline void ThrowMismatch(lua_State* state, int index, const std::string& expected)
 {
-    throw LuaException(expected + " expected, got " + luaL_typename(state, index));
+    throw TypeMismatch(expected, luaL_typename(state, index));
 }
 
 /// An object in use by native code, kept alive for as long as this value is.

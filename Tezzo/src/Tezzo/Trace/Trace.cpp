@@ -13,6 +13,8 @@ namespace
 
 constexpr std::chrono::seconds LOCK_TIMEOUT(10);
 
+thread_local Level t_headlineLevel = LEVEL_NONE;
+
 /// Calls the manager under the trace lock. Once the manager is gone, it gives the result's default instead.
 template <class R, class... Params, class... Args>
 R CallManager(R (TraceManager::*operation)(Params...), Args&&... args)
@@ -62,6 +64,21 @@ Mutex* GetMutex()
     // Never destroyed: a report locks it even after the manager is gone.
     static auto* const mutex = new Mutex;
     return mutex;
+}
+
+ReportScope::ReportScope(Level headline) : m_outer(t_headlineLevel)
+{
+    t_headlineLevel = headline;
+}
+
+ReportScope::~ReportScope()
+{
+    t_headlineLevel = m_outer;
+}
+
+Level GetHeadlineLevel()
+{
+    return t_headlineLevel;
 }
 
 bool TestOnce(const char* file, std::uint32_t line)
