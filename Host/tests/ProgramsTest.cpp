@@ -247,6 +247,33 @@ TEST_F(Programs, AGuestLogInThatCannotReachItsServiceNamesTheSettingOrTheAddress
     }
 }
 
+TEST_F(Programs, TheReadmesMinimalAppRunsAndGrowsBySecondScene)
+{
+    std::ifstream readme(SCRIPT_FOLDER "../README.md");
+    const std::string text{std::istreambuf_iterator<char>(readme), {}};
+    const std::size_t begin = text.find("```lua\n") + 7;
+    const std::string main = text.substr(begin, text.find("return true\n```", begin) - begin);
+
+    Install(main);
+    EXPECT_EQ(Host("--fast --frames 600").out, "Hello, world\n");
+
+    // A change asked for inside EnterModule waits for the one under way, and comes without its bundle.
+    Install(main + R"(
+        Kestrin.GetCore():AddSceneModules(2, {}, { 2 })
+        function modules:EnterModule(id, bundle)
+            if id == MODULE then
+                print("Hello, " .. bundle.name)
+                Kestrin.GetCore():ChangeScene(2)
+            else
+                print("Hello again")
+                Engine.Quit(0)
+            end
+        end)");
+    const Outcome outcome = Host("--fast --frames 600");
+    EXPECT_EQ(outcome.out, "Hello, world\nHello again\n");
+    EXPECT_EQ(outcome.err, "");
+}
+
 TEST_F(Programs, SignalEndsTheRunInOrder)
 {
     for (const std::string signal : {"INT", "TERM"})
