@@ -55,7 +55,8 @@ HostOptions ReadHostOptions(int argc, char** argv)
     const auto setTrace = [&](const std::string& name) { options.trace = TRACE_LEVELS.at(name); };
 
     CLI::App app("Runs an app's scripts on the headless engine.", "kestrin-host");
-    app.footer("The exit status is the code given to Engine.Quit; 0 after --frames, SIGINT or SIGTERM.");
+    app.footer("The exit status is the code given to Engine.Quit; 0 after --frames, SIGINT or SIGTERM; 1 when the main "
+               "script cannot run.");
     app.add_option("--root", options.root, "The resource root, which holds Assets/")
         ->required()
         ->check(CLI::ExistingDirectory);

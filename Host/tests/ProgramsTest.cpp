@@ -21,6 +21,19 @@ using testing::StartsWith;
 
 constexpr char PACK[] = "root/Assets/KestrinAssets/Lua.fpa";
 
+/// The start of a main script that logs in. It quits with 0 once connected, after it has printed the account; with 1
+/// after "OnConnectFailed", and with 2 after another failure, after it has printed what failed.
+constexpr char LOG_IN[] = R"(
+    local net, callbacks = Kestrin.GetNetComp(), {}
+    for _, name in ipairs{'OnAccessDenied', 'OnFacebookLoginError', 'OnLineLoginError', 'OnAppleLoginError',
+        'OnWeChatLoginError', 'OnFacebookAutoLogin', 'OnAppleAutoLogin'} do
+        callbacks[name] = function(_, reason) print(name, reason); Engine.Quit(2) end
+    end
+    function callbacks:OnConnectFailed() Engine.Quit(1) end
+    function callbacks:OnConnected() print(net:GetAccount()); Engine.Quit(0) end
+    net:RegisterCallback(callbacks)
+)";
+
 struct Outcome
 {
     int status;
@@ -190,12 +203,7 @@ TEST_F(Programs, AWaitThatAScriptCausesIsNamedOnce)
         {DO_NOTHING + "function modules:EnterModule(id) Kestrin.GetCore():ChangeScene(2) end\n"
                       "Kestrin.GetCore():AddSceneModules(1, {}, {1}); Kestrin.GetCore():ChangeScene(1)",
          "WARNING: Process - IsReadyToStop must return a table", "  module: 1"},
-        {"local net = {}\n"
-         "for _, name in ipairs{'OnConnected', 'OnConnectFailed', 'OnAccessDenied', 'OnFacebookLoginError',\n"
-         "    'OnLineLoginError', 'OnAppleLoginError', 'OnWeChatLoginError', 'OnFacebookAutoLogin'} do\n"
-         "    net[name] = print\n"
-         "end\n"
-         "Kestrin.GetNetComp():RegisterCallback(net); Kestrin.GetNetComp():StartGuestLogin(false)",
+        {LOG_IN + std::string("callbacks.OnAppleAutoLogin = nil; net:RegisterCallback(callbacks)"),
          "WARNING: RegiterCallback - Callback table lacks a function", "  function: OnAppleAutoLogin"},
         {DO_NOTHING + "Kestrin.GetCore():AddSceneModules(1, {14}, {}); Kestrin.GetCore():ChangeScene(1)",
          "WARNING: IsReadyToStart - Component waits for a session", "  compId: 14"},
@@ -223,14 +231,7 @@ TEST_F(Programs, AWaitThatAScriptCausesIsNamedOnce)
 TEST_F(Programs, AGuestLogInThatCannotReachItsServiceNamesTheSettingOrTheAddress)
 {
     const std::string SETTINGS = "root/Assets/KestrinAssets/Resource/Settings/AppSetting.xml";
-    Install("local net, callbacks = Kestrin.GetNetComp(), {}\n"
-            "for _, name in ipairs{'OnConnected', 'OnAccessDenied', 'OnFacebookLoginError', 'OnLineLoginError',\n"
-            "    'OnAppleLoginError', 'OnWeChatLoginError', 'OnFacebookAutoLogin', 'OnAppleAutoLogin'} do\n"
-            "    callbacks[name] = function() Engine.Quit(1) end\n"
-            "end\n"
-            "function callbacks:OnConnectFailed() Engine.Quit(2) end\n"
-            "net:RegisterCallback(callbacks)\n"
-            "net:StartGuestLogin(false)");
+    Install(LOG_IN + std::string("net:StartGuestLogin(false)"));
     // Nothing listens on port 1.
     const std::pair<std::string, std::string> cases[] = {
         {"", "  tag: GuestDeviceUrl, environment: none found, file: KestrinAssets/Resource/Settings/AppSetting.xml"},
@@ -242,7 +243,7 @@ TEST_F(Programs, AGuestLogInThatCannotReachItsServiceNamesTheSettingOrTheAddress
         if (!url.empty())
             folder.Write(SETTINGS, "<S><production><GuestDeviceUrl>" + url + "</GuestDeviceUrl></production></S>");
         const Outcome outcome = Host("--fast --frames 100000");
-        EXPECT_EQ(outcome.status, 2) << url;
+        EXPECT_EQ(outcome.status, 1) << url;
         EXPECT_THAT(outcome.err, HasSubstr("\n" + detail)) << url;
     }
 }
@@ -314,15 +315,7 @@ TEST_F(Programs, TheSandboxsSampleAccountLogsIn)
     folder.Write("root/Assets/KestrinAssets/Resource/Settings/AppSetting.xml",
                  "<S><production><loginIP>127.0.0.1</loginIP><loginPort>" + printed["LOGIN_PORT"] +
                      "</loginPort><initGameName>Lobby</initGameName><gameKind>300</gameKind></production></S>");
-    Install("local net, callbacks = Kestrin.GetNetComp(), {}\n"
-            "for _, name in ipairs{'OnConnectFailed', 'OnAccessDenied', 'OnFacebookLoginError', 'OnLineLoginError',\n"
-            "    'OnAppleLoginError', 'OnWeChatLoginError', 'OnFacebookAutoLogin', 'OnAppleAutoLogin'} do\n"
-            "    callbacks[name] = function(_, reason) print(name, reason); Engine.Quit(1) end\n"
-            "end\n"
-            "function callbacks:OnConnected() print(net:GetAccount()); Engine.Quit(0) end\n"
-            "net:RegisterCallback(callbacks)\n"
-            "net:StartLoginByAccount('" +
-            printed["ACCOUNT"] + "', '" + printed["PASSWORD"] + "', '0')");
+    Install(LOG_IN + ("net:StartLoginByAccount('" + printed["ACCOUNT"] + "', '" + printed["PASSWORD"] + "', '0')"));
     const Outcome outcome = Host("--frames 3000");
 
     kill(std::stoi(printed["pid"]), SIGTERM);
@@ -351,7 +344,7 @@ TEST_F(Programs, MistakesGetOneLineAndTheirStatus)
         EXPECT_EQ(outcome.status, status) << command;
         EXPECT_THAT(outcome.err, AllOf(MatchesRegex("kestrin-(host|pack): [^\n]*\n"), HasSubstr(complaint)));
     }
-    EXPECT_THAT(Execute("kestrin-host --help").out, StartsWith("Runs"));
+    EXPECT_THAT(Execute("kestrin-host --help").out, AllOf(StartsWith("Runs"), HasSubstr("[default: warning]")));
     EXPECT_EQ(Execute("kestrin-pack --help").status, 0);
 }
 
