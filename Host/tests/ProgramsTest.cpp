@@ -169,6 +169,8 @@ TEST_F(Programs, ABootThatCannotGoOnEndsTheHostWithOneLine)
     const std::tuple<const char*, std::function<void()>, std::string> cases[] = {
         {"syntax", [&] { Install("local x = = 1"); }, MAIN + ":1: unexpected symbol near '='"},
         {"raise", [&] { Install("error('broken')"); }, MAIN + ":1: broken"},
+        {"refused field", [&] { Install("Kestrin.GetSQLiteComp():Execute{m_dbName = 'scores'}"); },
+         MAIN + ":1: bad argument #1 to 'Execute' (field 'm_cmd' expected string, got nil)"},
         {"no pack", [&] { std::filesystem::remove(pack); }, pack + ": no such pack"},
         {"cut pack",
          [&] {
