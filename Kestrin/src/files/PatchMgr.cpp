@@ -16,7 +16,8 @@ constexpr float COMPLETE = 100;
 std::string GetAssetsUri(const std::string& name)
 {
     const auto environment = FindComp<Environment>();
-    const std::string base = ReadSetting(SettingXML::TAG_PATCH_URI);
+    // Not `ReadSetting`, which would warn of the setting that the build's default stands in for.
+    const std::string base = environment ? environment->GetSetting()->GetTagData(SettingXML::TAG_PATCH_URI) : "";
     return Tezzo::Sprintf("%s/%d/%s", base.empty() ? BuildSettings::DEFAULT_PATCH_URI : base,
                           environment ? environment->GetAppPatchTimeStamp() : 0, name);
 }

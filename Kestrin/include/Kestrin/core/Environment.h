@@ -67,7 +67,7 @@ private:
 };
 
 /// A setting of the selected environment, by its `SettingXML` tag. Empty when it is not configured, or without the
-/// environment component. Any thread.
+/// environment component; the first time that a tag is found empty, a warning names it. Any thread.
 std::string ReadSetting(const std::string& tag);
 
 } // namespace Kestrin
