@@ -1,13 +1,49 @@
-// One input as a pack, plain and enciphered, as cipher text, and as a downloaded archive.
+// One input as a pack, plain and enciphered, as cipher text, and as a downloaded archive, in memory and on disk; and
+// the cipher under a key, a sign and rounds that the input gives.
 
 #include "Target.h"
 
 #include <Engine/ZipReader.h>
 #include <Kestrin/Testing/TestFramework.h>
 #include <Kestrin/files/FilePackManager.h>
+#include <Kestrin/files/XxTeaHelper.h>
+
+#include <zip.h>
 
 namespace
 {
+
+/// An entry's name, and its size where the archive states one.
+struct Entry
+{
+    std::string name;
+    std::optional<std::uint64_t> size;
+};
+
+/// What the archive states of each entry, as libzip reads it.
+std::vector<Entry> StatEntries(std::string_view input)
+{
+    std::vector<Entry> entries;
+    zip_source_t* source = zip_source_buffer_create(input.data(), input.size(), 0, nullptr);
+    zip_t* archive = input.empty() ? nullptr : zip_open_from_source(source, ZIP_RDONLY, nullptr);
+    if (!archive)
+    {
+        zip_source_free(source);
+        return entries;
+    }
+    for (zip_int64_t index = 0; index < zip_get_num_entries(archive, 0); ++index)
+        if (zip_stat_t facts; zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &facts) == 0 && facts.name)
+            entries.push_back({facts.name, facts.valid & ZIP_STAT_SIZE ? std::optional(facts.size) : std::nullopt});
+    zip_discard(archive);
+    return entries;
+}
+
+/// Everything in the folder, however deep, and what each is.
+void CheckOnlyFilesAndFolders(const std::string& folder)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        TEZZO_CHECK(!entry.is_symlink() && (entry.is_regular_file() || entry.is_directory()));
+}
 
 struct Packs : Kestrin::Testing::TestFramework
 {
@@ -30,18 +66,56 @@ struct Packs : Kestrin::Testing::TestFramework
 
         packs->DecryptFromBase64String(text);
         Unpack(input);
+        Read(input);
+        Cipher(input);
     }
 
+    /// Whatever the names say, nothing lands outside the folder, and no link inside it.
     static void Unpack(std::string_view input)
+    {
+        const Tezzo::Testing::TempFolder outside;
+        if (const auto archive = Engine::ZipReader::Open(Engine::AsBytes(input)))
+            archive->ExtractTo(outside.Path("inside/"));
+        Engine::Unzip(outside.Write("archive.zip", input), outside.Path("unzipped/"));
+
+        for (const auto& entry : std::filesystem::directory_iterator(outside.Path()))
+        {
+            const auto name = entry.path().filename();
+            TEZZO_CHECK(name == "inside" || name == "unzipped" || name == "archive.zip");
+        }
+        CheckOnlyFilesAndFolders(outside.Path());
+    }
+
+    /// An entry reads whole, as large as the archive states, or not at all.
+    static void Read(std::string_view input)
     {
         const auto archive = Engine::ZipReader::Open(Engine::AsBytes(input));
         if (!archive)
             return;
+        for (const auto& [name, size] : StatEntries(input))
+            if (const auto content = archive->Read(name))
+                TEZZO_CHECK(!size || content->size() == *size);
+    }
 
-        const Tezzo::Testing::TempFolder outside;
-        archive->ExtractTo(outside.Path("inside/"));
-        for (const auto& entry : std::filesystem::directory_iterator(outside.Path()))
-            TEZZO_CHECK(entry.path().filename() == "inside");
+    /// What is enciphered deciphers to itself, under any key.
+    static void Cipher(std::string_view input)
+    {
+        const auto key = Engine::AsBytes(Fuzz::TakePiece(input));
+        const auto sign = Engine::AsBytes(Fuzz::TakePiece(input));
+        const int rounds = Fuzz::TakeByte(input) % 4;
+
+        Kestrin::XxTeaHelper cipher;
+        cipher.SetKeyAndSign(key, sign, rounds);
+        Engine::Bytes plain;
+        cipher.Decrypt(Engine::AsBytes(input), plain);
+        std::string text;
+        cipher.DecryptFromBase64(std::string(input), text);
+
+        Engine::Bytes sealed;
+        if (input.empty() || !cipher.Encrypt(Engine::AsBytes(input), sealed))
+            return;
+        Engine::Bytes opened;
+        TEZZO_CHECK(cipher.Decrypt(sealed, opened) && Engine::AsText(opened) == input);
     }
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Usage: Fuzz/run.sh NAME [SECONDS]
+# Usage: Fuzz/run.sh NAME [SECONDS [LIBFUZZER OPTION...]]
 # Fuzzes one target, such as Dispatch, from its corpus. An input that finds a fault is left in build/fuzz/NAME: once the
-# fault is mended, add it to Fuzz/corpus/NAME.
+# fault is mended, add it to Fuzz/corpus/NAME. Options such as -fork=1 -ignore_crashes=1 go on past a fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/sanitizers.sh
@@ -13,4 +13,5 @@ scripts/build.sh fuzz "fuzz-$name"
 mkdir -p "$work/corpus" "$work/tmp"
 # SIGSEGV is left to the JVM, which some targets start.
 TMPDIR=$PWD/$work/tmp with_fixed_addresses "build/fuzz/bin/fuzz-$name" -max_total_time="${2:-300}" -timeout=40 \
-    -handle_segv=0 -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "Fuzz/corpus/$name"
+    -handle_segv=0 -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$work/" "${@:3}" "$work/corpus" \
+    "Fuzz/corpus/$name"

@@ -51,7 +51,7 @@ std::string WebServer::Url(const std::string& target) const
     return "http://127.0.0.1:" + std::to_string(GetPort()) + target;
 }
 
-void WebServer::Route(const std::string& path, Handler handler)
+void WebServer::SetRoute(const std::string& path, Handler handler)
 {
     const std::lock_guard lock(m_mutex);
     m_routes[path] = std::make_shared<Handler>(std::move(handler));
@@ -59,7 +59,7 @@ void WebServer::Route(const std::string& path, Handler handler)
 
 void WebServer::Route(const std::string& path, WebResponse response)
 {
-    Route(path, [response = std::move(response)](const WebRequest&) { return response; });
+    SetRoute(path, [response = std::move(response)](const WebRequest&) { return response; });
 }
 
 std::vector<WebRequest> WebServer::GetRequests() const

@@ -3,6 +3,7 @@
 #include <Tezzo/Testing/FakeClock.h>
 #include <Tezzo/Testing/TraceCapture.h>
 
+#include <boost/lexical_cast/bad_lexical_cast.hpp>
 #include <gmock/gmock.h>
 
 #include <cstdlib>
@@ -135,4 +136,11 @@ TEST(TimeSpan, ComponentsCarryTheSign)
     const TimeSpan span = TimeSpan::FromString("-25:61:03.25");
     EXPECT_EQ(std::tuple(span.Hours(), span.Minutes(), span.Seconds(), span.Fraction()),
               std::tuple(-26, -1, -3, -250000));
+}
+
+TEST(TimeSpan, MinutesOrSecondsThatOverflowInsideBoostAreRefused)
+{
+    for (const char* text : {"0: 12345", "1:2:!12345", "-20:0(T/09010:5", "1::.,1000 0", "0:123456"})
+        EXPECT_THROW(TimeSpan::FromString(text), boost::bad_lexical_cast) << text;
+    EXPECT_EQ(TimeSpan::FromString("1:0000059:+5.123456789").ToString(), "01:59:05.123456");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -68,7 +69,12 @@ public:
 
     /// Serves a path for every method, in place of its earlier route. A path that ends in "/" also serves
     /// everything below it; the longest fitting path wins.
-    void Route(const std::string& path, Handler handler);
+    /// A template, so that a braced `WebResponse` is never taken for a handler.
+    template <std::invocable<const WebRequest&> F>
+    void Route(const std::string& path, F&& handler)
+    {
+        SetRoute(path, Handler(std::forward<F>(handler)));
+    }
     void Route(const std::string& path, WebResponse response);
 
     /// In the order of arrival. A request is listed before it is answered.
@@ -84,6 +90,7 @@ public:
 
 private:
     WebResponse Answer(const WebRequest& request);
+    void SetRoute(const std::string& path, Handler handler);
     std::shared_ptr<Handler> RecordAndFindHandler(const WebRequest& request);
 
     mutable std::mutex m_mutex;
