@@ -33,7 +33,7 @@ using StreamRecords = Records<
     PermitJoinGameContent, PermitLeaveGameContent, NotifyLeaveGameContent, ServiceInfo, ReplyCareerStatsContent,
     EncodeResult, LcEncodeResult, VekLegacy::PacketHeader, Command, RedirectCommandContent, JCommand, JsonValue,
     SequenceCommandHeader, SequenceJsonCommandHeader, ThemeInfo, ExchangeReply, CurrencyDetail, UserStatus,
-    ContestRecharge, DailyRefillResult, std::shared_ptr<ServiceEvent>, Tezzo::DateTime,
+    ContestRecharge, DailyRefillResult, ServiceEvents, Tezzo::DateTime,
     // Chat.
     Color, ThemeChat, ChatTooFast, ChatForbidData, ChannelId, Proclaim, AnnounceContent,
     // Monsters and rankings.
