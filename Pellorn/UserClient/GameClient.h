@@ -50,6 +50,7 @@ public:
     void Join(const std::string& themeName, const ReleaseVersion& release) override;
     void Join(const Tezzo::IpEndpoint& endpoint, const ReleaseVersion& release);
     void Leave() override;
+    void EndLeave() override;
     void ExchangeCurrency(CurrencyType source, CurrencyType target, std::int64_t amount) override;
     void ExchangeCurrencyAll(CurrencyType source, CurrencyType target) override;
     void SendCommand(const Command& command, bool isPass) override;

@@ -88,6 +88,16 @@ void GameClient::Leave()
         WarnOfState("Leave", "State is not JOINED, call Leave() twice.");
 }
 
+void GameClient::EndLeave()
+{
+    if (m_state != STATE_LEAVING)
+        return;
+    if (const auto session = m_userClient.lock())
+        session->DropGame(*this);
+    else
+        OnLeftGame(LEAVE_USER_DISCONNECTING);
+}
+
 void GameClient::Expel(LeaveGameReason reason)
 {
     const auto lock = LockState();
@@ -104,6 +114,8 @@ void GameClient::RequestLeave(UserDisconnectReason reason)
 {
     if (const auto session = m_userClient.lock())
         session->LeaveGame(*this, reason);
+    else
+        OnLeftGame(LEAVE_USER_DISCONNECTING); // No Base is left to answer.
 }
 
 void GameClient::OnUserDisconnecting()

@@ -123,6 +123,8 @@ public:
     void JoinGame(std::shared_ptr<GameClient> game, const ReleaseVersion& release);
     void JoinGame(std::shared_ptr<GameClient> game, const ReleaseVersion& release, const Tezzo::IpEndpoint& endpoint);
     void LeaveGame(const GameClient& game, UserDisconnectReason reason);
+    /// Lets the game go as a permit to leave would, on the caller's thread, unless it has gone already.
+    void DropGame(const GameClient& game);
 
     /// A handler gets the command that is nested in a game's pass command of its kind, on the worker thread.
     void SetPassCommandHandlers(std::uint32_t kind, CommandHandler handler);

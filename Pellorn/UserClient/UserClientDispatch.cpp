@@ -210,12 +210,16 @@ void UserClient::OnReplyWebPage(const EncodeResult& reply, bool flag)
                    [&] { m_callbacks.Call(&IUserClientCallbacks::OnReplyWebPage, reply.url, reply.kind, flag); });
 }
 
+/// A refusal is answered too, so that whoever asked stops waiting.
 void UserClient::OnReplyLcEncode(const LcEncodeResult& reply)
 {
     DeliverEncoded(reply, m_parameters.GetShownUserName(), "Request login code failed",
                    "IUserClientCallbacks::OnReplyLcEncode() throws", [&] {
                        m_callbacks.Call(&IUserClientCallbacks::OnReplyLcEncode, reply.text, reply.kind, reply.flag);
                    });
+    if (reply.result != 0)
+        Tezzo::RunGuarded(
+            [&] { m_callbacks.Call(&IUserClientCallbacks::OnReplyLcEncode, "", reply.kind, reply.flag); });
 }
 
 void UserClient::ReplyCareerStats(const ReplyCareerStatsContent& content)

@@ -131,6 +131,13 @@ void UserClient::RemoveGameClient(std::uint32_t gameIndex, LeaveGameReason reaso
         Report::Warning("RemoveGameClient", "Game client not found").Detail("  gameIndex: %u", gameIndex);
 }
 
+void UserClient::DropGame(const GameClient& game)
+{
+    const std::uint32_t gameIndex = game.GetGameIndex();
+    if (gameIndex < m_games.size() && m_games[gameIndex].Load().get() == &game)
+        RemoveGameClient(gameIndex, game.GetExpelReason() == LEAVE_UNDEF ? LEAVE_REQUESTED : game.GetExpelReason());
+}
+
 void UserClient::RemoveAllGameClients(LeaveGameReason reason)
 {
     for (auto& slot : m_games)

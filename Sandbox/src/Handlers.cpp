@@ -83,4 +83,20 @@ Handler InTurn(std::vector<Handler> handlers)
     };
 }
 
+Handler CutFrame(const Frame& frame)
+{
+    const Bytes bytes = Encode(frame);
+    return InTurn({ReplyBytes(bytes.substr(0, bytes.size() / 2)), CloseConnection()});
+}
+
+Handler ReplyLongest(std::uint8_t type)
+{
+    return Reply({type, Bytes(MAX_PAYLOAD_SIZE, '\x5A')});
+}
+
+Handler ReplyTooLong(std::uint8_t type)
+{
+    return Reply({type, Bytes(MAX_PAYLOAD_SIZE + 1, '\x5A')});
+}
+
 } // namespace Sandbox

@@ -57,6 +57,12 @@ void Verifier::Suspect(const std::string& userName)
     m_suspects.insert(userName);
 }
 
+void Verifier::Trust(const std::string& userName)
+{
+    const std::lock_guard lock(m_mutex);
+    m_suspects.erase(userName);
+}
+
 unsigned int Verifier::GetNumber() const
 {
     const std::lock_guard lock(m_mutex);

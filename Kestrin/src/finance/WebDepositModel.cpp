@@ -95,6 +95,8 @@ void WebDepositModel::OnLoginCode(const std::string& code, const std::string& te
 {
     if (m_state != STATE_AWAITING_CODE)
         return;
+    if (code.empty())
+        return static_cast<void>(PurchaseResponse(false, {}));
 
     m_encodedLoginCode = FormEncode(code);
     OnPurchasePageBuilt(GetProductItemUrl(m_currentProduct, text));

@@ -270,7 +270,7 @@ void AvatarLoader::DoUploadImage(const std::string& code)
 {
     const Engine::Bytes picture = std::exchange(m_pendingUpload, {});
     const auto session = FindSession();
-    if (picture.empty() || !session)
+    if (picture.empty() || !session || code.empty())
         return;
 
     const auto account = static_cast<AccountId>(session->GetAccountId());

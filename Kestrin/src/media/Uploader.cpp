@@ -19,9 +19,9 @@ void Uploader::UploadImage(const std::string& path, const std::string& issueId)
         net->QueryLcEncode(DoUploadImage);
 }
 
-void Uploader::DoUploadImage(const std::string& /*code*/)
+void Uploader::DoUploadImage(const std::string& code)
 {
-    if (!std::exchange(m_isWaitLcForUpLoad, false) || m_tempImageData.empty())
+    if (!std::exchange(m_isWaitLcForUpLoad, false) || m_tempImageData.empty() || code.empty())
         return;
 
     const std::string image = PictureToBase64(std::exchange(m_tempImageData, {}));

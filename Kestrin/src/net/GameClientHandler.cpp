@@ -18,8 +18,7 @@ bool GameClientHandler::IsReadyToStart()
 
 bool GameClientHandler::IsReadyToStop()
 {
-    if (IsJoined())
-        Leave();
+    m_games.LeaveToStop();
     return !m_isJoined;
 }
 

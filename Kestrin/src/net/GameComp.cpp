@@ -28,13 +28,8 @@ bool GameComp::IsReadyToStart()
 
 bool GameComp::IsReadyToStop()
 {
-    if (m_games.Ask(&Vek::IGameClient::IsJoined))
-    {
-        m_leavingToStop = m_games.Current();
-        m_leavingToStop->Leave();
-        return false;
-    }
-    return !m_leavingToStop || (m_leavingToStop->IsLeft() && !m_isJoined);
+    const auto& leaving = m_games.LeaveToStop();
+    return !leaving || (leaving->IsLeft() && !m_isJoined);
 }
 
 void GameComp::OnStop()

@@ -53,6 +53,19 @@ void GameVisits::Leave() const
         m_current->Leave();
 }
 
+const std::shared_ptr<Vek::IGameClient>& GameVisits::LeaveToStop()
+{
+    if (m_current && m_current->IsJoined())
+    {
+        m_leavingToStop = m_current;
+        m_leaveDeadline = Tezzo::Clock::Steady() + LEAVE_LIMIT;
+        m_current->Leave();
+    }
+    else if (m_leavingToStop && !m_leavingToStop->IsLeft() && Tezzo::Clock::Steady() >= m_leaveDeadline)
+        m_leavingToStop->EndLeave();
+    return m_leavingToStop;
+}
+
 void GameVisits::SendCommand(const Vek::Command& command, bool pass) const
 {
     if (m_current)

@@ -13,8 +13,6 @@ namespace Kestrin
 namespace
 {
 
-constexpr std::uint32_t RETRY_DELAY_MS = 1000;
-
 void DeliverLaunchUrl()
 {
     const LuaRef handler = ModuleMgr::GetLuaFunc("LaunchAppFromURL");
@@ -156,10 +154,17 @@ void NetComp::QueryLcEncode(std::function<void(const Text& code)> callback)
         session->QueryLcEncode(static_cast<std::uint8_t>(session->GetConnectParameters().m_clientKey.gameKind), false);
 }
 
+bool NetComp::IsAwaitingSession() const
+{
+    return m_state.Next() == STATE_ACCOUNT_LOGIN_L3;
+}
+
 void NetComp::OnConnected()
 {
     {
         const std::lock_guard lock(m_state.GetMutex());
+        if (!IsAwaitingSession())
+            return;
         m_afterConnectedEntry = STATE_CONNECTED;
         m_state = STATE_CONNECTED_ENTRY;
     }
@@ -167,15 +172,23 @@ void NetComp::OnConnected()
     session->FindThemes(session->GetConnectParameters().m_gameName);
 }
 
+/// The log-in hears of the first failure, and ends there: a session that went on trying could connect long after the
+/// script has moved on.
 void NetComp::OnConnectFailed(bool& reconnect, std::uint32_t& delay)
 {
-    Fail(STATE_CONNECT_FAILED, LOGIN_SERVER_FAILED);
-    reconnect = true;
-    delay = RETRY_DELAY_MS;
+    reconnect = false;
+    delay = 0;
+    const std::lock_guard lock(m_state.GetMutex());
+    if (IsAwaitingSession())
+        Fail(STATE_CONNECT_FAILED, LOGIN_SERVER_FAILED);
 }
 
+/// A denial that follows the failure of the same attempt is no second answer.
 void NetComp::OnAccessDenied()
 {
+    const std::lock_guard lock(m_state.GetMutex());
+    if (!IsAwaitingSession() && m_state.Next() != STATE_CONNECTED_ENTRY && m_state.Next() != STATE_CONNECTED)
+        return;
     m_accessDenyReason = GetUserClient()->GetAccessDenyReason();
     m_state = STATE_ACCESS_DENIED;
 }

@@ -31,7 +31,7 @@ void NetComp::StartLoginByAccount(const Text& account, const Text& password, con
         return;
 
     PrepareLogin(MakeParameters(account, password), Vek::LOGIN_OPTION_ACCOUNT);
-    if (IsIn({STATE_IDLE}))
+    if (!IsIn({STATE_VERIFY_CODE_INPUT}))
         return BeginLogin(LOGIN_TYPE_ACCOUNT, STATE_ACCOUNT_LOGIN);
 
     m_loginType = LOGIN_TYPE_ACCOUNT;
@@ -82,14 +82,16 @@ void NetComp::StartLoginByPhone(const Text& code, const Text& kind)
 
 void NetComp::StartYahooLogin()
 {
-    if (IsIn({STATE_IDLE}))
+    if (CanSupersede())
         BeginLogin(LOGIN_TYPE_YAHOO, STATE_YAHOO_LOGIN);
 }
 
-/// The session of a failed log-in may still be trying, and must not speak into this one.
+/// The session of a failed log-in may still be trying, and must not speak into this one; nor may the reply to a web
+/// request of a superseded one.
 void NetComp::BeginLogin(LoginType type, STATE state)
 {
     AbandonSession();
+    ++m_requestSerial;
     m_loginType = type;
     m_state = state;
 }

@@ -12,6 +12,10 @@ namespace
 /// The next one in a row asks for the picture.
 constexpr int MAX_PLAIN_DENIALS = 98;
 
+/// A first stage that has not passed by then never will: a server may keep the link alive without redirecting. It is
+/// as long as the transport waits for a permission.
+constexpr std::uint64_t FIRST_STAGE_LIMIT_MS = 60000;
+
 } // namespace
 
 void NetComp::RunState(STATE state)
@@ -131,10 +135,14 @@ void NetComp::PollFirstStage()
         m_accessDenyReason = m_firstStage->GetAccessDenyCode();
         m_state = STATE_ACCESS_DENIED;
     }
-    else if (state == Vek::CS_CONNECT_FAILED || (state == Vek::CS_DISCONNECTED && !isPassed))
-        Fail(STATE_CONNECT_FAILED, "STATE_ACCOUNT_LOGIN_L1 IsConnectFailed");
     else if (isPassed)
         m_state = STATE_ACCOUNT_LOGIN_L2;
+    else if (state == Vek::CS_CONNECT_FAILED || state == Vek::CS_DISCONNECTED ||
+             m_state.ElapsedTicks() >= FIRST_STAGE_LIMIT_MS)
+    {
+        m_firstStage.reset();
+        Fail(STATE_CONNECT_FAILED, "STATE_ACCOUNT_LOGIN_L1 IsConnectFailed");
+    }
 }
 
 void NetComp::CloseFirstStage()

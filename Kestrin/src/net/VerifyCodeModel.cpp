@@ -19,6 +19,7 @@ void VerifyCodeModel::Reset()
     m_transceiver.reset();
     m_picture = {};
     m_result = {};
+    m_answerDeadline = Tezzo::Clock::Duration::max();
     for (VerifyConnectEntry& server : m_servers)
         server.failed = false;
 }
@@ -65,7 +66,10 @@ void VerifyCodeModel::ConnectToAnyServer()
     m_transceiver = std::make_unique<VerifyTransceiver>();
     server.failed = !m_transceiver->DoProceedConnect(server.host, server.port);
     if (!server.failed)
+    {
         m_state = VERIFY_STATE_WAIT_PICTURE;
+        AwaitAnswer();
+    }
 }
 
 void VerifyCodeModel::TakePicture()
@@ -75,6 +79,7 @@ void VerifyCodeModel::TakePicture()
 
     m_picture = m_transceiver->GetPicture();
     m_state = VERIFY_STATE_PICTURE_READY;
+    m_answerDeadline = Tezzo::Clock::Duration::max(); // The player takes the time that the player needs.
 }
 
 void VerifyCodeModel::TakeVerdict()
@@ -92,7 +97,10 @@ void VerifyCodeModel::TakeVerdict()
 void VerifyCodeModel::RequestToVerifyPic(const std::string& account, std::int32_t number)
 {
     if (m_transceiver && m_transceiver->GetTransmitStatus() == VerifyTransceiver::TS_READY)
+    {
         m_transceiver->RequestToVerifyPic(account, number);
+        AwaitAnswer();
+    }
     else
         Reset();
 }
@@ -100,7 +108,8 @@ void VerifyCodeModel::RequestToVerifyPic(const std::string& account, std::int32_
 bool VerifyCodeModel::IsConnectionLost() const
 {
     return (m_state == VERIFY_STATE_WAIT_PICTURE || m_state == VERIFY_STATE_PICTURE_READY) &&
-           m_transceiver->GetVerifyStatus() == VerifyTransceiver::VERIFY_TRANS_DISCONNECTED;
+           (m_transceiver->GetVerifyStatus() == VerifyTransceiver::VERIFY_TRANS_DISCONNECTED ||
+            Tezzo::Clock::Steady() >= m_answerDeadline);
 }
 
 bool VerifyCodeModel::IsDark(std::size_t row, std::size_t column) const

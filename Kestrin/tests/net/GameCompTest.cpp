@@ -1,6 +1,7 @@
 #include <Kestrin/Testing/TestLogin.h>
 #include <Kestrin/net/FindSession.h>
 #include <Kestrin/net/GameClientHandler.h>
+#include <Tezzo/Testing/FakeClock.h>
 #include <Tezzo/Testing/WaitUntil.h>
 #include <Vek/IServiceClient.h>
 
@@ -156,6 +157,24 @@ TEST_F(Playing, ALostConnectionEndsTheGameAndAStopThatWaitsForIt)
     EXPECT_EQ(TakeRecords(), Lines{"OnLeft 3"});
 }
 
+TEST_F(Playing, ASceneChangeLeavesAGameWhoseBaseNeverAnswersTheLeaveAtTheBound)
+{
+    Tezzo::Testing::FakeClock clock;
+    LogInAndJoin();
+    base.On(LEAVE_GAME, Sandbox::StaySilent());
+    Strategy()->ChangeScene(2);
+    ASSERT_TRUE(RunUntil([&] { return !base.GetFrames(LEAVE_GAME).empty(); }));
+    clock.Advance(LEAVE_LIMIT - std::chrono::seconds(1));
+    RunFrames(3);
+    EXPECT_FALSE(Strategy()->IsIdle());
+
+    clock.Advance(std::chrono::seconds(1));
+    AwaitIdle();
+    EXPECT_EQ(Strategy()->GetCurrentSceneId(), 2);
+    EXPECT_EQ(TakeRecords(), Lines{"OnLeft 0"});
+    EXPECT_TRUE(Eval<bool>("Kestrin.GetGameComp() == nil"));
+}
+
 TEST_F(Playing, ServiceCommandsWaitForTheServiceAndMustFitTheirEnvelope)
 {
     platform.Run([&] { lobby.services = {Vek::SERVICE_FINANCE}; });
@@ -232,6 +251,18 @@ TEST_F(Playing, ANativeHandlerHearsOfItsGameOnTheGlThread)
 
     ASSERT_TRUE(RunUntil([&] { return game->IsReadyToStop(); }));
     EXPECT_EQ(game->events, (Lines{"joined", "50", "left"}));
+}
+
+TEST_F(Playing, NoStopWaitsForTheGamesOfAReleasedSession)
+{
+    const auto native = std::make_shared<NativeGame>();
+    LogInAndJoin();
+    native->Join("Dice", {});
+    ASSERT_TRUE(RunUntil([&] { return native->IsJoined(); }));
+    EnterScene(NetComp::LOGIN_SCENE, {CompId::GAME});
+    EnterScene(NetComp::LOGIN_SCENE + 1);
+    EXPECT_EQ(TakeRecords(), Lines{"OnLeft 7"});
+    EXPECT_TRUE(RunUntil([&] { return native->IsReadyToStop(); }));
 }
 
 } // namespace

@@ -86,26 +86,22 @@ TEST_F(LoginTest, AfterEveryFailureTheScriptIsToldAndANewLogInWorks)
     EXPECT_EQ(Outcome(ALICE), FIRST_STAGE_FAILED);
 }
 
-TEST_F(LoginTest, TheSessionGoesOnRetryingUntilANewLogInSupersedesIt)
+TEST_F(LoginTest, ASessionThatCannotConnectEndsItsLogInOnceAndTriesNoMore)
 {
     Tezzo::Testing::FakeClock clock;
-    login.Once(FRAME_LOGIN, CloseConnection());
-    EXPECT_EQ(Outcome(ALICE), LOGIN_SERVER_FAILED);
-    ASSERT_TRUE(RunUntil([] { return Net()->GetUserClient()->IsConnecting(); }));
-    clock.Advance(1s);
-    EXPECT_EQ(Outcome(), "OnConnected");
-    LogOut();
+    for (FrameServer* const server : {&login, &base})
+    {
+        server->ClearFrames();
+        server->Once(FRAME_LOGIN, CloseConnection());
+        EXPECT_EQ(Outcome(ALICE), LOGIN_SERVER_FAILED);
+        ASSERT_TRUE(RunUntil([] { return Net()->GetUserClient()->IsDisconnected(); }));
+        clock.Advance(5s);
 
-    login.SetListening(false);
-    EXPECT_EQ(Outcome(ALICE), LOGIN_SERVER_FAILED);
-    RunScript("net:StartYahooLogin()");
-    ASSERT_TRUE(RunUntil([] { return Net()->GetUserClient()->IsDisconnected(); }));
-    ASSERT_TRUE(RunUntil([] { return Net()->GetState() == NetComp::STATE_YAHOO_WAIT; }));
-
-    login.SetListening(true);
-    RunScript("net:StartLoginByLc('yahoo-code', '')");
-    ASSERT_TRUE(RunUntil([] { return Net()->IsConnected(); }));
-    EXPECT_EQ(Outcome(), "OnYahooLoginStart, OnConnected");
+        // Nothing of the failed one reaches the next log-in, which is answered.
+        EXPECT_EQ(Outcome(ALICE), "OnConnected");
+        EXPECT_EQ(server->GetFrames(FRAME_LOGIN).size(), 2u);
+        LogOut();
+    }
 }
 
 TEST_F(LoginTest, LeavingForTheLogInSceneEndsALogInAtAnyStep)

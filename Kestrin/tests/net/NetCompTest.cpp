@@ -157,6 +157,19 @@ TEST_F(NetCompTest, ALostCodeReplyBlocksNoLaterQueryAndIsNotAnsweredForAnotherUs
     EXPECT_EQ(Outcome("net:ReqLcCode(Record)"), "code-bob");
 }
 
+TEST_F(NetCompTest, ARefusedCodeIsAnsweredEmptyAndBlocksNoLaterQuery)
+{
+    LogIn();
+    base.Once(ASK_LOGIN_CODE, Reply({ASK_LOGIN_CODE, Writer().U8(1).U8(44).U8(0).Text("")}));
+    std::optional<std::string> code;
+    Net()->QueryLcEncode([&](const std::string& text) { code = text; });
+    EXPECT_EQ(Outcome("net:ReqLcCode(function(code) Record('refused', code) end)"), "refused ");
+    EXPECT_EQ(code, "");
+
+    EXPECT_EQ(Outcome("net:ReqLcCode(Record)"), "code-alice");
+    EXPECT_EQ(base.GetFrames(ASK_LOGIN_CODE).size(), 2u);
+}
+
 TEST_F(NetCompTest, ObserversHearOfEachConnectionAndItsEndOnce)
 {
     LogIn();

@@ -295,6 +295,34 @@ TEST_F(SocialLoginTest, FriendsInvitationsAndPostsComeBackOnTheGlThread)
     EXPECT_THAT(java.TakeCalls(), Not(Contains("FacebookGetFriends()")));
 }
 
+TEST_F(SocialLoginTest, ALogInSupersedesOneThatWaitsForItsSignInAndItsLateAnswerIsDropped)
+{
+    java.Set("startFacebookLogin", "silent");
+    java.Set("startLineLogin", "silent");
+    const std::string account = "net:StartLoginByAccount('alice', 'secret', '0')";
+    const std::pair<std::string, std::string> waits[] = {
+        {FACEBOOK, account},
+        {LINE, "net:StartGuestLogin(false)"},
+        {"net:StartYahooLogin()", "net:StartLoginByPhone('code', '1')"}};
+    for (const auto& [waiting, next] : waits)
+    {
+        RunScript(waiting);
+        RunFrames(2);
+        ASSERT_NE(Net()->GetState(), NetComp::STATE_IDLE) << waiting;
+        LogIn(next);
+        TakeRecords();
+        LogOut();
+    }
+
+    RunScript(FACEBOOK);
+    LogIn(account);
+    java.CallNative("FacebookAdapter", "OnFBLoginResult", {"true", "", ""});
+    java.CallNative("LineAdapter", "OnStartLineLogin", {"true", "late-token", ""});
+    RunFrames(3);
+    EXPECT_TRUE(Net()->IsConnected());
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+}
+
 TEST_F(SocialLoginTest, AnswersThatOutliveTheComponentDoNothing)
 {
     LogIn(LINE);

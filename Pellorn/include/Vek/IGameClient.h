@@ -60,6 +60,9 @@ public:
     /// Throws when called again, even after a failure.
     virtual void Join(const std::string& themeName, const ReleaseVersion& release) = 0;
     virtual void Leave() = 0;
+    /// Ends a leave that the Base has not answered, as its permit would: the session lets the game go, and `OnLeft`
+    /// follows. Without a session the game is left at once. Nothing happens unless a leave is under way.
+    virtual void EndLeave() = 0;
 
     // Each builds its model at the first call. Until then, what the servers send for that model is dropped.
     virtual std::shared_ptr<IChatClient> RequireChatClient() = 0;

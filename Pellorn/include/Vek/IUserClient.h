@@ -27,6 +27,7 @@ public:
     virtual void OnConnected() = 0;
     virtual void OnFoundThemes(const std::vector<ThemeInfo>& themes) = 0;
     virtual void OnReplyWebPage(const std::string& url, WebPageKind kind, bool flag) = 0;
+    /// The text is empty when the Base has refused the code.
     virtual void OnReplyLcEncode(const std::string& text, std::uint8_t kind, bool flag) = 0;
 
     /// The user's record, and every command that the session does not know.

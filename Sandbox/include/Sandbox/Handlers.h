@@ -42,4 +42,10 @@ Handler CloseConnection();
 Handler ResetConnection();
 Handler InTurn(std::vector<Handler> handlers);
 
+/// Sends the first half of the frame, and closes.
+Handler CutFrame(const Frame& frame);
+/// A frame of the type with a payload of the longest size, or of one byte more.
+Handler ReplyLongest(std::uint8_t type);
+Handler ReplyTooLong(std::uint8_t type);
+
 } // namespace Sandbox

@@ -27,6 +27,8 @@ public:
 
     /// The account's log-ins are refused until one carries its ticket.
     void Suspect(const std::string& userName);
+    /// Lets the account log in without a ticket again.
+    void Trust(const std::string& userName);
 
     /// The number in the latest picture. Only that one counts.
     unsigned int GetNumber() const;

@@ -23,6 +23,10 @@ struct Frame
     bool operator==(const Frame&) const = default;
 };
 
+/// The longest frame that a platform link carries, its header of 4 bytes included.
+inline constexpr std::size_t MAX_FRAME_SIZE = 2560;
+inline constexpr std::size_t MAX_PAYLOAD_SIZE = MAX_FRAME_SIZE - 4;
+
 /// A frame as it crosses a link: its header, then its payload, scrambled.
 Bytes Encode(const Frame& frame);
 

@@ -14,7 +14,8 @@ public:
     bool IsReadyToStart() override;
     void OnStart() override {}
     void OnEntry() override {}
-    /// Leaves a game that is joined, and is ready when `OnGameLeft` has run.
+    /// Leaves a game that is joined, and is ready when `OnGameLeft` has run. A Base that does not answer is waited for
+    /// until `LEAVE_LIMIT`.
     bool IsReadyToStop() override;
     void OnStop() override { DetachCallbacks(); }
 

@@ -16,7 +16,8 @@ public:
     using LuaRef = luabridge::LuaRef;
 
     bool IsReadyToStart() override;
-    /// Leaves a game that is joined, and is ready when the script has heard of that.
+    /// Leaves a game that is joined, and is ready when the script has heard of that. A Base that does not answer is
+    /// waited for until `LEAVE_LIMIT`.
     bool IsReadyToStop() override;
     void OnStop() override;
     void Process(float seconds) override;
@@ -44,7 +45,6 @@ private:
 
     bool m_isJoined = false; ///< As the script knows it.
     LuaRef m_callbacks;
-    std::shared_ptr<Vek::IGameClient> m_leavingToStop;
     CommandProcessor<GameComp> m_processor{this};
     FrameQueue<std::function<void()>> m_deliveries;
     GameVisits m_games{*this}; ///< Last, so that it is detached before the queue goes.

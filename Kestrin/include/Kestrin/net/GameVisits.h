@@ -2,10 +2,15 @@
 
 #include <Vek/IGameClient.h>
 
+#include <Tezzo/Clock.h>
+
 #include <list>
 
 namespace Kestrin
 {
+
+/// How long a stop waits for the Base to let a game go. Past it the game is left without the Base's answer.
+inline constexpr std::chrono::seconds LEAVE_LIMIT{10};
 
 /// Hears from game clients, as a rule on a thread of the session. A result is that of the client that reports it.
 class IGameObserver
@@ -36,6 +41,9 @@ public:
     const std::shared_ptr<Vek::IGameClient>& Current() const { return m_current; }
 
     void Leave() const;
+    /// For a stop: has a joined current client leave, and ends that leave once the Base has let `LEAVE_LIMIT` pass.
+    /// Returns the client that was asked to leave, if any.
+    const std::shared_ptr<Vek::IGameClient>& LeaveToStop();
     void SendCommand(const Vek::Command& command, bool pass) const;
 
     /// Asks the current client, or answers `absent`.
@@ -54,6 +62,8 @@ private:
     IGameObserver& m_observer;
     std::list<Visit> m_visits;
     std::shared_ptr<Vek::IGameClient> m_current;
+    std::shared_ptr<Vek::IGameClient> m_leavingToStop;
+    Tezzo::Clock::Duration m_leaveDeadline{};
 };
 
 } // namespace Kestrin

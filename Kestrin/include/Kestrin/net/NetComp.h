@@ -128,12 +128,13 @@ public:
     /// To the Base server. Nothing is sent without a session.
     void SendCommand(const Vek::Command& command, bool pass);
 
-    /// Asks for the code by which the web services know the user. The callback is called in a later frame; never when
-    /// there is no session, or when the session ends first.
+    /// Asks for the code by which the web services know the user. The callback is called in a later frame, with an
+    /// empty code when the Base refuses; never when there is no session, or when the session ends first.
     void QueryLcEncode(std::function<void(const Text& code)> callback);
 
-    // Log-ins. Each is ignored unless the component is idle. The first four are also taken while the verification
-    // picture waits for its answer, which the log-in by account gives.
+    // Log-ins. Each is ignored unless the component is idle, or waits for a sign-in that it then supersedes: an SDK's
+    // or the script's. The first four are also taken while the verification picture waits for its answer, which the
+    // log-in by account gives.
 
     /// Throws when a setting, or the answer to the picture, cannot be read.
     void StartLoginByAccount(const Text& account, const Text& password, const Text& verifyCode);
@@ -233,6 +234,9 @@ private:
     void OnReplyWebPage(const Text&, Vek::WebPageKind, bool) override {}
 
     void OnCommandInUiThread(const Vek::Command& command) { m_processor.Deliver(command); }
+    /// Whether the log-in waits for the session to connect, so that the session's outcome is its answer. Under the
+    /// state's lock.
+    bool IsAwaitingSession() const;
     /// Silences the session and has it disconnect. Never under the state's lock: it waits for running callbacks.
     void AbandonSession();
     void ReleaseSession();
@@ -290,7 +294,12 @@ private:
     void EndFailedLogin();
 
     bool IsIn(std::initializer_list<STATE> states) const;
-    bool CanStartLogin() const { return IsIn({STATE_IDLE, STATE_VERIFY_CODE_INPUT}); }
+    /// Idle, or waiting for a sign-in on the Java side or by the script, which a new log-in supersedes.
+    bool CanSupersede() const
+    {
+        return IsIn({STATE_IDLE, STATE_FB_LOGIN, STATE_LINE_WAIT, STATE_WECHAT_WAIT, STATE_YAHOO_WAIT});
+    }
+    bool CanStartLogin() const { return CanSupersede() || IsIn({STATE_VERIFY_CODE_INPUT}); }
     /// Requests the state, unless a script or another thread has requested one since this frame's began.
     void FollowWith(STATE state);
     /// Sets the error text and requests the state. Any thread.

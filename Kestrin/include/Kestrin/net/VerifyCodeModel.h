@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Tezzo/Clock.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -45,6 +47,9 @@ public:
         VERIFY_STATE_REJECTED = 6,
     };
 
+    /// How long a server has to send the picture once connected, and the verdict once asked.
+    static constexpr std::chrono::seconds ANSWER_LIMIT{30};
+
     static constexpr std::size_t PICTURE_WIDTH = 64;
     static constexpr std::size_t PICTURE_HEIGHT = 24;
 
@@ -72,7 +77,7 @@ public:
     void RequestToVerifyPic(const std::string& account, std::int32_t number);
 
     VERIFY_STATE GetState() const { return m_state; }
-    /// The picture or the verdict can no longer come.
+    /// The picture or the verdict can no longer come: the connection has closed, or the server has let the limit pass.
     bool IsConnectionLost() const;
     bool IsDark(std::size_t row, std::size_t column) const;
     const Result& GetResult() const { return m_result; }
@@ -82,12 +87,16 @@ private:
     void TakePicture();
     void TakeVerdict();
 
+    void AwaitAnswer() { m_answerDeadline = Tezzo::Clock::Steady() + ANSWER_LIMIT; }
+
     VERIFY_STATE m_state = VERIFY_STATE_INITIAL;
     std::unique_ptr<VerifyTransceiver> m_transceiver; ///< Null while no server is picked.
     VerifyCodeModelCallbacks* m_callbacks;
     std::vector<VerifyConnectEntry> m_servers;
     Picture m_picture{};
     Result m_result{};
+    /// Of the picture or the verdict that is awaited; never while none is.
+    Tezzo::Clock::Duration m_answerDeadline = Tezzo::Clock::Duration::max();
 };
 
 } // namespace Kestrin
