@@ -1,5 +1,6 @@
 #include <Tezzo/File.h>
 #include <Tezzo/FileSystem.h>
+#include <Tezzo/Testing/Descriptors.h>
 #include <Tezzo/Testing/TempFolder.h>
 #include <Tezzo/Testing/ThrowsTezzo.h>
 #include <Tezzo/Testing/TraceCapture.h>
@@ -7,6 +8,7 @@
 using namespace Tezzo;
 using namespace Tezzo::Testing;
 using FileSystem::Path;
+using testing::ElementsAre;
 
 TEST(OutputFile, WritingTruncatesAndAppendingKeeps)
 {
@@ -26,6 +28,22 @@ TEST(OutputFile, WritingTruncatesAndAppendingKeeps)
     file.WriteText("f");
     file.Flush();
     EXPECT_EQ(folder.Read("a"), std::string("abc\n\0def", 8));
+}
+
+TEST(File, NoProgramThatTheProcessStartsInheritsIt)
+{
+    const TempFolder folder;
+    const auto name = folder.Write("a", "");
+    for (const auto mode : {File::MODE_WRITE_TEXT, File::MODE_WRITE_BINARY, File::MODE_APPEND_TEXT})
+    {
+        const OutputFile file(name, mode);
+        EXPECT_THAT(DescriptorFlagsOf(name), ElementsAre(FD_CLOEXEC)) << mode;
+    }
+    for (const auto mode : {File::MODE_READ_TEXT, File::MODE_READ_BINARY})
+    {
+        const InputFile file(name, mode);
+        EXPECT_THAT(DescriptorFlagsOf(name), ElementsAre(FD_CLOEXEC)) << mode;
+    }
 }
 
 TEST(OutputFile, AFailedOpenHarmsNoFile)

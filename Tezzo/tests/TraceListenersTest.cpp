@@ -1,5 +1,6 @@
 #include <Tezzo/Logger.h>
 #include <Tezzo/Report.h>
+#include <Tezzo/Testing/Descriptors.h>
 #include <Tezzo/Testing/FakeClock.h>
 #include <Tezzo/Testing/TempFolder.h>
 #include <Tezzo/Testing/ThrowsTezzo.h>
@@ -98,6 +99,19 @@ TEST_F(TextFileListenerTest, TheNameCanChangeUntilTheFileOpens)
     listener->ChangeFileName("c");
 
     EXPECT_EQ(folder.Read("b"), HEADER + "queued\nopens\nCannot change trace file name, current: b, to-change: c\n");
+}
+
+TEST_F(TextFileListenerTest, NoProgramThatTheProcessStartsInheritsTheTraceOrALog)
+{
+    const TextFileListener listener("trace.txt", TextFile::FLAG_OPEN_AT_ONCE, LEVEL_ERROR);
+    EXPECT_THAT(DescriptorFlagsOf(folder.Path("trace.txt")), testing::ElementsAre(FD_CLOEXEC));
+
+    const Logger logger("commands");
+    std::vector<int> logFlags;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        if (entry.path().extension() == ".log")
+            logFlags = DescriptorFlagsOf(entry.path());
+    EXPECT_THAT(logFlags, testing::ElementsAre(FD_CLOEXEC));
 }
 
 TEST(TextFile, AHeaderLineIsAsWideAsTheHeader)

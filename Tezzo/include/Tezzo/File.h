@@ -1,7 +1,8 @@
 #pragma once
 
+#include <Tezzo/FileStream.h>
+
 #include <cstdint>
-#include <fstream>
 #include <source_location>
 #include <string>
 
@@ -38,7 +39,7 @@ protected:
     void CheckStream(const char* function, Where where = Where::current()) const;
     void ReportIfFailed(const char* function, Where where = Where::current()) const;
 
-    mutable std::fstream m_file;
+    mutable FileStream m_file;
 
 private:
     std::wstring m_fileName;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <Tezzo/DateTime.h>
+#include <Tezzo/FileStream.h>
 #include <Tezzo/Trace.h>
 
 #include <deque>
-#include <fstream>
 
 namespace Tezzo::Trace
 {
@@ -34,7 +34,7 @@ public:
     void Write(const std::string& text);
     void WriteWithTimestamp(const std::string& text, const DateTime& time);
 
-    bool IsOpen() const { return m_file.is_open(); }
+    bool IsOpen() const { return m_file.IsOpen(); }
     Level GetOpenLevel() const { return m_openLevel; }
     const std::string& GetFileName() const { return m_fileName; }
     void SetFileName(const std::string& fileName) { m_fileName = fileName; }
@@ -48,7 +48,7 @@ private:
 
     void WriteQueue();
 
-    std::ofstream m_file;
+    FileStream m_file;
     std::string m_fileName;
     Level m_openLevel;
     bool m_hasTimestamps;

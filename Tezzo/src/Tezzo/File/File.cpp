@@ -26,17 +26,17 @@ void File::OpenStream(const std::string& name, std::ios::openmode mode)
     // Before opening: a name that cannot be widened must not cost the file its content.
     auto wideName = WidenString(name);
 
-    if (m_file.is_open())
+    if (m_file.IsOpen())
         FailOpen(name);
-    m_file.open(name, mode);
-    if (!m_file.is_open())
+    m_file.Open(name, mode);
+    if (!m_file.IsOpen())
         FailOpen(name);
     m_fileName = std::move(wideName);
 }
 
 void File::Close()
 {
-    m_file.close();
+    m_file.Close();
     ReportIfFailed("Close");
     m_fileName.clear();
 }
@@ -45,7 +45,7 @@ void File::CloseQuietly(const char* destructor) noexcept
 {
     try
     {
-        if (m_file.is_open())
+        if (m_file.IsOpen())
             Close();
     }
     catch (...)

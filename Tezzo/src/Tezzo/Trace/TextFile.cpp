@@ -34,7 +34,7 @@ TextFile::TextFile(std::string fileName, unsigned flags, Level openLevel)
 void TextFile::Open()
 {
     const FileSystem::FileInfo file(FileSystem::Path::CurrentDirectory().Combine(m_fileName));
-    m_file.open(file.GetPath());
+    m_file.Open(file.GetPath(), std::ios::out);
     TEZZO_CHECK(!m_file.fail());
 
     m_file << MakeStandardHeader() << std::endl;
