@@ -46,9 +46,13 @@ void TextFile::WriteQueue()
     if (m_queue.size() == QUEUE_CAPACITY)
         m_file << "\n(messages more than " << QUEUE_CAPACITY << " are ignored)\n" << std::endl;
 
-    for (const auto& [text, time] : m_queue)
+    // Each message leaves the queue as it is written, so that a failure leaves only the rest.
+    while (!m_queue.empty())
+    {
+        const auto [text, time] = std::move(m_queue.front());
+        m_queue.pop_front();
         m_hasTimestamps ? WriteWithTimestamp(text, time) : Write(text);
-    m_queue.clear();
+    }
 }
 
 void TextFile::AddToQueue(const std::string& text)
