@@ -24,6 +24,23 @@ struct BrokenListener : Trace::Listener
     void Write(Trace::Level, const std::string&) override { throw 1; }
 };
 
+/// Removes a listener, itself or another, from inside its first `Write`, and may register itself again there.
+struct RemovingListener : Trace::Listener
+{
+    void Write(Trace::Level, const std::string& text) override
+    {
+        heard += text + ';';
+        if (auto* listener = std::exchange(removed, nullptr))
+            Trace::RemoveListener(listener);
+        if (std::exchange(addsItselfAgain, false))
+            Trace::AddListener(this, Trace::LEVEL_VERBOSE);
+    }
+
+    std::string heard;
+    Trace::Listener* removed = nullptr;
+    bool addsItselfAgain = false;
+};
+
 } // namespace
 
 TEST(Trace, IsSilentUntilALevelIsLowered)
@@ -50,6 +67,31 @@ TEST(Trace, AListenerThatThrowsIsSilencedAndTheOthersStillHear)
     Trace::RemoveListener(&broken);
     EXPECT_EQ(StdoutOf([&] { Trace::RemoveListener(&broken); }),
               "[FATAL ERROR] Want to remove a trace listener but not found");
+}
+
+TEST(Trace, AListenerMayRemoveItselfOrAnotherWhileItHears)
+{
+    RemovingListener self;
+    self.removed = &self;
+    self.addsItselfAgain = true;
+    RemovingListener other;
+    RemovingListener remover;
+    remover.removed = &other;
+    const TraceCapture before;
+    Trace::AddListener(&self, Trace::LEVEL_VERBOSE);
+    Trace::AddListener(&remover, Trace::LEVEL_VERBOSE);
+    Trace::AddListener(&other, Trace::LEVEL_VERBOSE);
+    const TraceCapture after;
+
+    Trace::WriteInfo("one");
+    Trace::WriteInfo("two");
+    EXPECT_EQ(self.heard, "one;two;");
+    EXPECT_EQ(remover.heard, "one;two;");
+    EXPECT_EQ(other.heard, "");
+    EXPECT_THAT(before.Lines(), ElementsAre("one", "two"));
+    EXPECT_THAT(after.Lines(), ElementsAre("one", "two"));
+    Trace::RemoveListener(&self);
+    Trace::RemoveListener(&remover);
 }
 
 TEST(Trace, ABadFormatCostsOnlyANotice)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 namespace Tezzo::Trace
 {
@@ -27,19 +28,24 @@ TraceManager::~TraceManager()
 
 void TraceManager::Write(Level level, const std::string& text)
 {
-    for (auto& entry : m_entries)
+    ++m_deliveries;
+    auto entry = m_entries.begin();
+    for (auto count = m_entries.size(); count > 0; --count, ++entry)
     {
         try
         {
-            if (level >= entry.minLevel)
-                entry.listener->Write(level, text);
+            if (entry->listener && level >= entry->minLevel)
+                entry->listener->Write(level, text);
         }
         catch (...)
         {
-            entry.minLevel = LEVEL_SILENT;
+            entry->minLevel = LEVEL_SILENT;
             std::cout << "[FATAL ERROR] A trace listener failed when writing and disabled";
         }
     }
+
+    if (--m_deliveries == 0 && std::exchange(m_hasRemoved, false))
+        std::erase_if(m_entries, [](const ListenerEntry& removed) { return removed.listener == nullptr; });
 }
 
 bool TraceManager::TestOnce(OnceTag tag)
@@ -55,16 +61,21 @@ void TraceManager::AddListener(Listener* listener, Level minLevel)
 void TraceManager::RemoveListener(Listener* listener)
 {
     const auto entry = std::ranges::find(m_entries, listener, &ListenerEntry::listener);
-    if (entry != m_entries.end())
+    if (entry == m_entries.end() || listener == nullptr)
+        std::cout << "[FATAL ERROR] Want to remove a trace listener but not found";
+    else if (m_deliveries == 0)
         m_entries.erase(entry);
     else
-        std::cout << "[FATAL ERROR] Want to remove a trace listener but not found";
+    {
+        entry->listener = nullptr;
+        m_hasRemoved = true;
+    }
 }
 
 void TraceManager::ChangeListenerMinLevel(Listener* listener, Level minLevel)
 {
     const auto entry = std::ranges::find(m_entries, listener, &ListenerEntry::listener);
-    if (entry != m_entries.end())
+    if (entry != m_entries.end() && listener != nullptr)
         entry->minLevel = minLevel;
 }
 

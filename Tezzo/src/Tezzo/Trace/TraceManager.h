@@ -11,7 +11,7 @@ namespace Tezzo::Trace
 
 struct ListenerEntry
 {
-    Listener* listener;
+    Listener* listener; ///< Null once removed during a delivery, until the delivery ends.
     Level minLevel;
 };
 
@@ -46,7 +46,11 @@ private:
     static inline bool s_isGone = false;
 
     DebuggerListener m_debuggerListener;
+    /// A listener may add or remove listeners while it hears, since the trace lock is recursive. So entries are
+    /// erased only when no delivery walks the list, and a delivery reaches only those that were there when it began.
     std::list<ListenerEntry> m_entries;
+    std::uint32_t m_deliveries = 0;
+    bool m_hasRemoved = false;
     std::set<OnceTag> m_onceTags;
 };
 
