@@ -1,8 +1,10 @@
+#include <Tezzo/Asio/Timers.h>
 #include <Tezzo/Testing/ThrowsTezzo.h>
 #include <Tezzo/Testing/TraceCapture.h>
 #include <Tezzo/Testing/WaitUntil.h>
 #include <Tezzo/ThreadPool/Barriers.h>
 #include <Tezzo/ThreadPool/ThreadPool.h>
+#include <Tezzo/ThreadStatus.h>
 
 #include <latch>
 #include <random>
@@ -140,6 +142,50 @@ TEST_F(ThreadPoolTest, OnlyTheLastShutdownStopsItAndItStartsAgain)
     EXPECT_TRUE(Drains(owner));
     EXPECT_EQ(order, "shared again ");
     EXPECT_EQ(GetNumThreads(), 2u);
+}
+
+TEST_F(ThreadPoolTest, AWorkThatEndsWhileThePoolStopsLeavesItsSuccessorsBlocked)
+{
+    const TraceCapture trace;
+    std::latch running(1);
+    const auto body = [&] {
+        // The two idle threads end once the stop has begun.
+        const auto threads = Tezzo::ThreadManaging::GetNumThreads();
+        running.count_down();
+        EXPECT_TRUE(WaitUntil([&] { return Tezzo::ThreadManaging::GetNumThreads() <= threads - 2; }));
+    };
+    SubmitWork("Load", "Test", body, {Behind<OrderBarrier>(owner)});
+    const auto first = Note("first", {Behind<OrderBarrier>(owner)});
+    const auto second = Note("second", {Behind<OrderBarrier>(owner)});
+    running.wait();
+
+    Shutdown();
+    EXPECT_TRUE(trace.Contains("There are still 2 blocked works in Thread Pool"));
+    EXPECT_TRUE(first->IsCanceled() && second->IsCanceled());
+    EXPECT_EQ(order, "");
+}
+
+TEST_F(ThreadPoolTest, WorksLeftBehindTheirDelaysAtShutdownAreReleasedThoughNoTimerRunsAgain)
+{
+    // The timers' only thread is held, so it never serves the cancelled waits.
+    std::latch held(1);
+    std::latch released(1);
+    Tezzo::Asio::DeadlineTimer holder;
+    holder.Start(
+        [&] {
+            held.count_down();
+            released.wait();
+        },
+        0u);
+    held.wait();
+
+    const std::weak_ptr<Work> delayed = Note("delayed", {Behind<DelayBarrier>(3'600'000u)});
+    const std::weak_ptr<Work> ordered = Note("ordered", {Behind<DelayedOrderBarrier>(owner, 3'600'000u)});
+    Shutdown();
+    EXPECT_TRUE(delayed.expired());
+    EXPECT_TRUE(ordered.expired());
+    released.count_down();
+    holder.Cancel();
 }
 
 TEST_F(ThreadPoolTest, UnderStressEveryWorkRunsAloneOrIsCanceled)

@@ -131,13 +131,18 @@ std::string EngageAndHighOrderBarrier::MakeDescription(const Work& work) const
     return Sprintf("EngageAndHighOrder(%s)", DescribeTurns(work));
 }
 
-// A timer's handler holds the work, which holds the barrier.
+// A timer's handler holds the work weakly: the work holds the barrier, the barrier its timer, and a timer that is
+// cancelled keeps its handler until its service has served the wait, which at exit it never may. While the work
+// waits, the pool holds it, and it holds the barrier.
 
 bool DelayBarrier::Setup(const WorkPtr& work)
 {
-    const auto onExpired = [this, work] {
-        m_isExpired = true;
-        work->Resume();
+    const auto onExpired = [this, weakWork = std::weak_ptr(work)] {
+        if (const auto work = weakWork.lock())
+        {
+            m_isExpired = true;
+            work->Resume();
+        }
     };
     std::visit([&](const auto& delay) { m_timer.Start(onExpired, delay); }, m_delay);
     return true;
@@ -151,9 +156,12 @@ std::string DelayBarrier::MakeDescription(const Work&) const
 
 bool DelayedOrderBarrier::Setup(const WorkPtr& work)
 {
-    const auto onExpired = [this, work] {
-        Expire(work);
-        work->Resume();
+    const auto onExpired = [this, weakWork = std::weak_ptr(work)] {
+        if (const auto work = weakWork.lock())
+        {
+            Expire(work);
+            work->Resume();
+        }
     };
     Schedule().AddDelayedWork(work);
     m_timer.Start(onExpired, m_delay);

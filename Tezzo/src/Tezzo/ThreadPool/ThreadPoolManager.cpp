@@ -60,6 +60,7 @@ void ThreadPoolManager::Stop()
 {
     constexpr std::chrono::seconds JOIN_LIMIT(10);
 
+    m_queues->isStopping = true;
     auto threads = GetThreads();
     std::erase_if(threads, std::mem_fn(&PooledThread::IsStopping));
     std::ranges::for_each(threads, &PooledThread::RequestStop);
@@ -71,6 +72,7 @@ void ThreadPoolManager::Stop()
 
     ReportBlockedWorks();
     m_queues->CancelAll();
+    m_queues->isStopping = false;
 }
 
 void ThreadPoolManager::ReportBlockedWorks() const

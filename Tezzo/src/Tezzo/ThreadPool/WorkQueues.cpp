@@ -19,6 +19,8 @@ void WorkQueues::AddWorkItemToBlocked(WorkItemPtr work)
 void WorkQueues::MoveWorkItemFromBlockedToReady(WorkItemPtr work)
 {
     const std::lock_guard lock(m_mutex);
+    if (isStopping)
+        return;
     m_blocked.erase(work->GetNumber());
     m_ready.push_back(std::move(work));
     m_idleCondition.notify_one();

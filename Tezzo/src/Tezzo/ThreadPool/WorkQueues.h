@@ -42,6 +42,8 @@ public:
     void SetRecordCallback(RecordCallback callback);
     RecordCallback GetRecordCallback() const;
 
+    /// Set while the pool stops: a work whose barriers clear then stays among the blocked, for the stop to cancel.
+    std::atomic<bool> isStopping = false;
     std::atomic<std::uint32_t> idleLimit = 0;
     std::atomic<std::uint64_t> completedWorks = 0;
 
