@@ -6,6 +6,23 @@
 
 namespace Vek
 {
+namespace
+{
+
+template <class T>
+bool IsSet(const std::weak_ptr<T>& pointer)
+{
+    // Only the empty pointer shares its owner with a new one.
+    const std::weak_ptr<T> empty;
+    return pointer.owner_before(empty) || empty.owner_before(pointer);
+}
+
+} // namespace
+
+bool GameLink::IsLinked() const
+{
+    return IsSet(m_session) || IsSet(m_game);
+}
 
 bool GameLink::IsServiceEnabled(ServiceType service) const
 {

@@ -25,17 +25,19 @@ void RankingModel::RequestCurrentOrderScore()
     SendRankingCommand(Command(U2G_RANKING_CURRENT_ORDER_SCORE, Get(m_rankingId)));
 }
 
+/// The sender serves a model made without a game; one made for a game sends nothing once the session or the game is
+/// gone.
 void RankingModel::SendRankingCommand(const Command& command)
 {
-    if (!m_link.IsAlive())
+    if (m_link.IsAlive())
     {
-        if (const auto sender = Get(m_sender); sender && !Tezzo::RunGuarded(sender, command))
-            Tezzo::Trace::WriteInfo("RankingCmdSender Fail!! Cmd : %d", command.GetType());
+        if (m_link.IsLeft())
+            Tezzo::Trace::WriteInfo("RankingCmdSender gameClient left!! Cmd : %d", command.GetType());
+        else
+            m_link.SendPassCommand(G2U_PASS_COMMAND_RANKING, command);
     }
-    else if (m_link.IsLeft())
-        Tezzo::Trace::WriteInfo("RankingCmdSender gameClient left!! Cmd : %d", command.GetType());
-    else
-        m_link.SendPassCommand(G2U_PASS_COMMAND_RANKING, command);
+    else if (const auto sender = Get(m_sender); sender && !m_link.IsLinked() && !Tezzo::RunGuarded(sender, command))
+        Tezzo::Trace::WriteInfo("RankingCmdSender Fail!! Cmd : %d", command.GetType());
 }
 
 std::string RankingModel::GetWebLink() const

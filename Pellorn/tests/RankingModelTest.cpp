@@ -218,15 +218,20 @@ TEST_F(Ranking, AShortCommandIsLostAndThoseBehindItWait)
     EXPECT_EQ(model->GetCurrentScore(), 9);
 }
 
-TEST_F(Ranking, NothingIsSentAfterLeavingOrWithoutTheSession)
+TEST_F(Ranking, NothingIsSentAfterLeavingOrWithoutTheSessionOrTheGame)
 {
+    int toSender = 0;
+    model->SetRankingCmdSender([&](const Command&) { ++toSender; });
     TakeSent(12);
     Leave();
     model->RequestStart();
     EXPECT_THAT(TakeSent(12), SizeIs(0));
 
+    game.reset();
+    model->RequestStart();
     session.reset();
     model->RequestStart();
+    EXPECT_EQ(toSender, 0);
 }
 
 TEST(RankingModel, WithoutAGameRequestsGoToTheSenderAndMessagesAreBounded)

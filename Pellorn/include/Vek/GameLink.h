@@ -22,6 +22,8 @@ public:
     {}
 
     bool IsAlive() const { return !m_session.expired() && !m_game.expired(); }
+    /// True for a link made with a session or a game, even once they are gone.
+    bool IsLinked() const;
     bool IsServiceEnabled(ServiceType service) const;
 
     /// True without a game.
