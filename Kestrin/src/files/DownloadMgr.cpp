@@ -2,7 +2,6 @@
 
 #include <Kestrin/files/DownloadMgr.h>
 
-#include <Engine/AtomicFile.h>
 #include <Kestrin/bridge/GoogleAnalyticsCross.h>
 #include <Kestrin/core/FindComp.h>
 #include <Kestrin/device/DeviceUtility.h>
@@ -66,11 +65,8 @@ void DownloadMgr::DownloadAssets(const std::string& baseUri, const std::string& 
 {
     Begin(baseUri, name, tracksProgress, std::move(onFailure));
     CheckAssetsVersion();
-    if (IsFinish())
-        return;
-
-    Engine::RemoveTemporaryFiles(m_set.folder);
-    RequestFile();
+    if (!IsFinish())
+        RequestFile();
 }
 
 float DownloadMgr::GetPercentage() const

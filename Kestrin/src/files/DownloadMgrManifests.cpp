@@ -4,6 +4,7 @@
 
 #include "AssetManifest.h"
 
+#include <Engine/AtomicFile.h>
 #include <Engine/FileSystem.h>
 #include <Kestrin/core/FindComp.h>
 #include <Kestrin/files/ResourceManager.h>
@@ -74,6 +75,8 @@ void DownloadMgr::CheckAssetsVersion()
         return;
 
     Compare(*server, *local);
+    // What a run that was cut off left half-fetched is of no use to this one, whether it fetches or not.
+    Engine::RemoveTemporaryFiles(m_set.folder);
     // A file that is about to change is struck off first.
     if (!m_run.isUpToDate || !FileSystem::Instance().IsFile(PathOf(LOCAL_VERSION_FILE)))
         WriteLocalVersion(PathOf(LOCAL_VERSION_FILE));

@@ -115,6 +115,17 @@ TEST_F(DownloadMgrTest, ListedFileThatIsMissingIsFoundUnlessTheSetTracksProgress
     EXPECT_EQ(Check(), FailedWith(6));
 }
 
+TEST_F(DownloadMgrTest, ACheckThatFindsTheSetUpToDateRemovesWhatACutOffRunLeft)
+{
+    content.Publish("Set", {{"a", "file"}, {"b/c", "other"}});
+    ASSERT_EQ(Update(), DOWNLOADED);
+    WriteUpdate("Set/.4321-1.tmp", "half");
+    WriteUpdate("Set/b/.4321-2.tmp", "half");
+
+    EXPECT_EQ(Check(), UP_TO_DATE);
+    EXPECT_EQ(LiveFiles(), (Files{{"a", "file"}, {"b/c", "other"}}));
+}
+
 TEST_F(DownloadMgrTest, BadManifestsAreParseFailures)
 {
     EXPECT_EQ(Download(), FailedWith(5));
