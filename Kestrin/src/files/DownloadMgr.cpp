@@ -2,6 +2,7 @@
 
 #include <Kestrin/files/DownloadMgr.h>
 
+#include <Engine/FrameLoop.h>
 #include <Kestrin/bridge/GoogleAnalyticsCross.h>
 #include <Kestrin/core/FindComp.h>
 #include <Kestrin/device/DeviceUtility.h>
@@ -46,7 +47,7 @@ DownloadMgr::DownloadMgr()
 
 DownloadMgr::~DownloadMgr()
 {
-    Finish();
+    StopDownload();
     WaitForWorkers();
     Tezzo::ThreadPool::Shutdown();
 }
@@ -54,19 +55,29 @@ DownloadMgr::~DownloadMgr()
 void DownloadMgr::DownloadAssetsVersion(const std::string& baseUri, const std::string& name, bool tracksProgress,
                                         FailureCallback onFailure, const std::string& revision)
 {
-    Begin(baseUri, name, tracksProgress, std::move(onFailure));
-    FindComp<FileManager>()->GuaranteeDirectory(name, FileManager::FOLDER_HOT_UPDATE);
-    AdoptInstalledLocalVersion();
-    RequestVersionFile(revision);
+    Begin(baseUri, name, tracksProgress, std::move(onFailure), [this, revision] {
+        if (const auto files = FindComp<FileManager>())
+            files->GuaranteeDirectory(m_set.name, FileManager::FOLDER_HOT_UPDATE);
+        AdoptInstalledLocalVersion();
+        RequestVersionFile(revision);
+    });
 }
 
 void DownloadMgr::DownloadAssets(const std::string& baseUri, const std::string& name, bool tracksProgress,
                                  FailureCallback onFailure)
 {
-    Begin(baseUri, name, tracksProgress, std::move(onFailure));
-    CheckAssetsVersion();
-    if (!IsFinish())
-        RequestFile();
+    Begin(baseUri, name, tracksProgress, std::move(onFailure), [this] {
+        CheckAssetsVersion();
+        if (!IsStopped())
+            RequestFile();
+    });
+}
+
+void DownloadMgr::StopDownload()
+{
+    ++m_startNumber;
+    m_isStarting = false;
+    Finish();
 }
 
 float DownloadMgr::GetPercentage() const
@@ -74,6 +85,8 @@ float DownloadMgr::GetPercentage() const
     const std::lock_guard lock(m_mutex);
     if (IsFinish())
         return COMPLETE;
+    if (m_isStarting)
+        return 0;
     return m_run.totalSize > 0 ? std::min(m_run.receivedSize * COMPLETE / m_run.totalSize, COMPLETE) : 0;
 }
 
@@ -90,25 +103,46 @@ bool DownloadMgr::HasDownload(const std::string& name)
 }
 
 void DownloadMgr::Begin(const std::string& baseUri, const std::string& name, bool tracksProgress,
-                        FailureCallback onFailure)
+                        FailureCallback onFailure, std::function<void()> start)
 {
     const auto files = FindComp<FileManager>();
     TEZZO_CHECK(files != nullptr);
 
     // Whatever the workers of a stopped run still do, they do to that run.
-    Finish();
-    WaitForWorkers();
+    StopDownload();
+    m_isStarting = true;
+    AssetSet set{.name = name,
+                 .baseUri = baseUri,
+                 .folder = files->GetPathFromHotUpdateAssets(name),
+                 .installedFolder = files->GetPathFromDefaultAssets(name),
+                 .appVersion = GetDeviceVersion(),
+                 .tracksProgress = tracksProgress};
+    BeginOnceWorkersEnd(m_startNumber, [this, set = std::move(set), onFailure = std::move(onFailure), start] {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_set = set;
+            m_run = Run();
+            m_run.onFailure = onFailure;
+        }
+        ++m_runNumber;
+        m_isRunning = true;
+        m_isStarting = false;
+        start();
+    });
+}
 
-    m_set = {.name = name,
-             .baseUri = baseUri,
-             .folder = files->GetPathFromHotUpdateAssets(name),
-             .installedFolder = files->GetPathFromDefaultAssets(name),
-             .appVersion = GetDeviceVersion(),
-             .tracksProgress = tracksProgress};
-    m_run = Run();
-    m_run.onFailure = std::move(onFailure);
-    ++m_runNumber;
-    m_isRunning = true;
+/// The GL thread comes back each frame until they have, unless the run has been stopped or replaced meanwhile.
+void DownloadMgr::BeginOnceWorkersEnd(std::uint64_t startNumber, const std::function<void()>& begin)
+{
+    if (startNumber != m_startNumber)
+        return;
+    if (!HasWorkers())
+        return begin();
+
+    Engine::FrameLoop::Instance().RunOnGlThread([weakSelf = weak_from_this(), startNumber, begin] {
+        if (const auto self = weakSelf.lock())
+            self->BeginOnceWorkersEnd(startNumber, begin);
+    });
 }
 
 void DownloadMgr::Finish()
@@ -166,10 +200,16 @@ void DownloadMgr::SubmitWork(const char* name, std::function<void()> job, Tezzo:
     const auto body = [task] { (*task)(); };
 
     const std::lock_guard lock(m_mutex);
-    while (!m_workers.empty() && HasEnded(m_workers.front()))
-        m_workers.pop_front();
+    std::erase_if(m_workers, HasEnded);
     m_workers.push_back(task->get_future());
     Tezzo::ThreadPool::SubmitWork(name, "operator()", body, std::move(barriers));
+}
+
+bool DownloadMgr::HasWorkers()
+{
+    const std::lock_guard lock(m_mutex);
+    std::erase_if(m_workers, HasEnded);
+    return !m_workers.empty();
 }
 
 /// Not under the lock, which the workers need. They may start others meanwhile.

@@ -88,7 +88,7 @@ void DownloadMgr::onFileSuccess(const Engine::DownloadTask& task)
 void DownloadMgr::SubmitStep(const char* name, void (DownloadMgr::*step)(const File&), File file)
 {
     SubmitWork(name, [this, step, file = std::move(file)] {
-        if (IsFinish())
+        if (IsStopped())
             FileSystem::Instance().RemoveFile(file.temporaryPath);
         else
             (this->*step)(file);
@@ -154,7 +154,7 @@ void DownloadMgr::CountFinished(std::size_t count)
 {
     const std::lock_guard lock(m_mutex);
     m_run.finishedCount += count;
-    if (m_run.finishedCount == m_run.fileCount && !IsFinish())
+    if (m_run.finishedCount == m_run.fileCount && !IsStopped())
         CheckAllFile();
     else
         ListWhenDue();

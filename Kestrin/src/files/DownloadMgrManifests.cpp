@@ -31,7 +31,7 @@ void DownloadMgr::RequestVersionFile(const std::string& revision)
 {
     const auto duringThisRun = [this](auto handler) {
         return [weakSelf = weak_from_this(), run = m_runNumber, handler](const auto&... args) {
-            if (const auto self = weakSelf.lock(); self && self->m_runNumber == run && !self->IsFinish())
+            if (const auto self = weakSelf.lock(); self && self->m_runNumber == run && !self->IsStopped())
                 std::invoke(handler, *self, args...);
         };
     };
@@ -149,7 +149,7 @@ void DownloadMgr::ListWhenDue()
     constexpr std::size_t LISTED_PER_UNLISTED = 4;
 
     const std::size_t waiting = m_run.unlisted.size();
-    const bool isEnd = IsFinish() || m_run.finishedCount + waiting == m_run.fileCount;
+    const bool isEnd = IsStopped() || m_run.finishedCount + waiting == m_run.fileCount;
     if (m_run.isListing || waiting == 0 || (!isEnd && waiting * LISTED_PER_UNLISTED < m_run.listedCount))
         return;
 

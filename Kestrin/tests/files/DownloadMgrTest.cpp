@@ -34,6 +34,13 @@ private:
     rlimit m_before;
 };
 
+bool IsRunning(const std::string& work)
+{
+    std::map<std::string, std::uint32_t> works;
+    Tezzo::ThreadPool::GetAllWorkName(works);
+    return works.contains(work);
+}
+
 bool AwaitEvent(const TestJava& java, const std::string& event)
 {
     return TestFramework::RunUntil([&] { return Value(java.TakeCalls(), Contains(HasSubstr(event))); });
@@ -270,6 +277,31 @@ TEST_F(DownloadMgrTest, StoppedRunListsTheFilesThatItPutInPlace)
     EXPECT_EQ(Update(), DOWNLOADED);
     EXPECT_EQ(LiveFiles(), files);
     EXPECT_EQ(CountRequests("Set/" + files.begin()->first), 1U);
+}
+
+TEST_F(DownloadMgrTest, ANewRunWaitsForTheLastOnesUnpackingButTheGlThreadDoesNot)
+{
+    // So many files that unpacking them takes many frames.
+    const Files archived = TestContent::MakeFiles(4000, 100);
+    content.Publish("Set", {{"big.zip", Zip(archived)}});
+    ASSERT_EQ(Check(), OUT_OF_DATE);
+
+    const auto uri = content.Uri() + "/0/Set";
+    const auto downloader = std::make_shared<DownloadMgr>();
+    downloader->DownloadAssets(uri, "Set", false, {});
+    // Once a file is out, the unpacking is past the point where a stop would drop it.
+    const auto hasBegun = [&] {
+        return std::ranges::any_of(archived, [&](const auto& file) { return writable.Has(SET + file.first); });
+    };
+    ASSERT_TRUE(RunUntil(hasBegun));
+    downloader->DownloadAssetsVersion(uri, "Set", false, {}, "r1");
+    EXPECT_TRUE(IsRunning("DownloadMgr::Unzip"));
+    EXPECT_FALSE(downloader->IsFinish());
+    EXPECT_EQ(downloader->GetPercentage(), 0);
+
+    ASSERT_TRUE(RunUntil([&] { return downloader->IsFinish(); }));
+    EXPECT_TRUE(downloader->GetLastValidatingAssetsResult());
+    EXPECT_EQ(LiveFiles(), archived);
 }
 
 TEST_F(DownloadMgrTest, EveryFailureGoesToAnalyticsAndTheFirstIsReported)

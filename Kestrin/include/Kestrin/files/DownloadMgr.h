@@ -64,9 +64,9 @@ public:
     /// Fetches the files in which the manifest of the last check differs from the local one.
     void DownloadAssets(const std::string& baseUri, const std::string& name, bool tracksProgress,
                         FailureCallback onFailure);
-    void StopDownload() { Finish(); }
+    void StopDownload();
 
-    bool IsFinish() const { return !m_isRunning; }
+    bool IsFinish() const { return !m_isRunning && !m_isStarting; }
     /// 100 while no run is under way.
     float GetPercentage() const;
     /// Whether the last run found the set up to date.
@@ -124,7 +124,12 @@ private:
     };
 
     // A run's life.
-    void Begin(const std::string& baseUri, const std::string& name, bool tracksProgress, FailureCallback onFailure);
+    /// Stops the run under way. The next one begins once the workers of that one have ended: at once when they have,
+    /// otherwise in a later frame, so that the GL thread does not wait for them.
+    void Begin(const std::string& baseUri, const std::string& name, bool tracksProgress, FailureCallback onFailure,
+               std::function<void()> start);
+    void BeginOnceWorkersEnd(std::uint64_t startNumber, const std::function<void()>& begin);
+    bool IsStopped() const { return !m_isRunning; }
     void Finish();
     void SetFailureReason(PatchFailureReason reason);
     void ShowFailedMsg(PatchFailureReason reason, const std::string& message);
@@ -135,6 +140,7 @@ private:
 
     // The workers.
     void SubmitWork(const char* name, std::function<void()> job, Tezzo::ThreadPool::Barriers barriers = {});
+    bool HasWorkers();
     void WaitForWorkers();
 
     // The manifests.
@@ -170,6 +176,9 @@ private:
     AssetSet m_set;
     std::uint64_t m_runNumber = 0;
     std::atomic<bool> m_isRunning = false;
+    /// A run that waits for the workers of the last one to end. Its number changes with each stop.
+    std::uint64_t m_startNumber = 0;
+    std::atomic<bool> m_isStarting = false;
 
     mutable Tezzo::Mutex m_mutex;
     Run m_run;
