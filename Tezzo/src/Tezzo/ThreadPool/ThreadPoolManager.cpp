@@ -72,7 +72,7 @@ void ThreadPoolManager::Stop()
 
     ReportBlockedWorks();
     m_queues->CancelAll();
-    m_queues->isStopping = false;
+    m_queues->EndStopping();
 }
 
 void ThreadPoolManager::ReportBlockedWorks() const

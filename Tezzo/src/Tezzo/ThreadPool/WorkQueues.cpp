@@ -18,10 +18,10 @@ void WorkQueues::AddWorkItemToBlocked(WorkItemPtr work)
 
 void WorkQueues::MoveWorkItemFromBlockedToReady(WorkItemPtr work)
 {
+    // The end of a stop may have moved it already.
     const std::lock_guard lock(m_mutex);
-    if (isStopping)
+    if (isStopping || m_blocked.erase(work->GetNumber()) == 0)
         return;
-    m_blocked.erase(work->GetNumber());
     m_ready.push_back(std::move(work));
     m_idleCondition.notify_one();
 }
@@ -64,6 +64,22 @@ void WorkQueues::CancelAll()
         work->Cancel();
     for (const auto& work : TakeReadyWorks())
         work->Cancel();
+}
+
+void WorkQueues::EndStopping()
+{
+    const std::lock_guard lock(m_mutex);
+    isStopping = false;
+    for (auto entry = m_blocked.begin(); entry != m_blocked.end();)
+    {
+        if (!entry->second->IsReady())
+            ++entry;
+        else
+        {
+            m_ready.push_back(std::move(entry->second));
+            entry = m_blocked.erase(entry);
+        }
+    }
 }
 
 std::vector<WorkItemPtr> WorkQueues::GetBlockedWorks() const

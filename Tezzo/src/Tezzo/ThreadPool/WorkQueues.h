@@ -36,6 +36,9 @@ public:
     /// Cancels every work that has not begun.
     void CancelAll();
 
+    /// Clears `isStopping`, and hands on the works whose barriers cleared after `CancelAll`.
+    void EndStopping();
+
     std::vector<WorkItemPtr> GetBlockedWorks() const;
     std::size_t GetNumReadyWorks() const;
 
