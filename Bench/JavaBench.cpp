@@ -1,4 +1,5 @@
 #include <Engine/JavaCall.h>
+#include <Engine/Testing/TestVm.h>
 
 #include <benchmark/benchmark.h>
 
@@ -13,9 +14,11 @@ constexpr const char* SYSTEM = "java/lang/System";
 const std::string KEY = "no.such.property";
 const std::string TEXT = "https://example.com/lobby/news.html";
 
+/// A process can have only one machine, which the log-in benchmarks use too: it carries their class path.
 JavaVM* GetVm()
 {
-    static JavaVM* const vm = Java::StartVm({});
+    static JavaVM* const vm = Engine::Testing::TestVm::GetRunningVm() ? Engine::Testing::TestVm::GetRunningVm()
+                                                                      : Java::StartVm(KESTRIN_TEST_CLASS_PATH);
     return vm;
 }
 

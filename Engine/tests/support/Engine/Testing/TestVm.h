@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -18,8 +20,10 @@ class TestVm
 public:
     explicit TestVm(const std::string& classPath = {})
     {
-        static JavaVM* const vm = Java::StartVm(classPath, {Java::Option("vfprintf", reinterpret_cast<void*>(&Print)),
-                                                            Java::Option("-Xcheck:jni"), Java::Option("-Xmx16m")});
+        static JavaVM* const vm =
+            GetRunningVm() ? GetRunningVm()
+                           : Java::StartVm(classPath, {Java::Option("vfprintf", reinterpret_cast<void*>(&Print)),
+                                                       Java::Option("-Xcheck:jni"), Java::Option("-Xmx16m")});
         m_vm = vm;
         Java::SetVm(vm);
     }
@@ -31,6 +35,17 @@ public:
     }
 
     JavaVM* Get() const { return m_vm; }
+
+    /// The machine that the program has started itself, as a benchmark of Java calls does, or null. A process can have
+    /// only one.
+    static JavaVM* GetRunningVm()
+    {
+        using GetCreated = jint (*)(JavaVM**, jsize, jsize*);
+        const auto getCreated = reinterpret_cast<GetCreated>(dlsym(RTLD_DEFAULT, "JNI_GetCreatedJavaVMs"));
+        JavaVM* vm = nullptr;
+        jsize count = 0;
+        return getCreated && getCreated(&vm, 1, &count) == JNI_OK && count > 0 ? vm : nullptr;
+    }
 
 private:
     /// A machine that is content prints nothing.
