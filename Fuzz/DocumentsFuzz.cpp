@@ -2,6 +2,7 @@
 // is then asked what its readers ask of it. The texts between double quotes serve as the names to look up.
 
 #include "Target.h"
+#include "Values.h"
 
 #include <Engine/Image.h>
 #include <Engine/PropertyList.h>
@@ -85,18 +86,6 @@ void AskValue(const JsonValue& value, const std::vector<std::string>& names, uns
     }
 }
 
-void Visit(const Engine::Value& value, unsigned int depth = 0)
-{
-    TEZZO_CHECK(depth <= MAX_DEPTH * MAX_DEPTH);
-    value.ToText();
-    if (const auto* map = value.AsMap())
-        for (const auto& [key, item] : *map)
-            Visit(item, depth + 1);
-    if (const auto* list = value.AsList())
-        for (const auto& item : *list)
-            Visit(item, depth + 1);
-}
-
 struct Documents : Kestrin::Testing::TestFramework
 {
     Documents() { Boot(); }
@@ -115,7 +104,7 @@ struct Documents : Kestrin::Testing::TestFramework
             settings.GetTagData(name);
 
         if (const auto map = Engine::ParsePropertyList(text))
-            Visit(Engine::Value(*map));
+            Fuzz::WalkValue(Engine::Value(*map), MAX_DEPTH * MAX_DEPTH);
 
         if (JsonValue json; json.TryParse(text).first)
         {

@@ -2,6 +2,7 @@
 // its text. Where a parser's output reads back, it must read back the same.
 
 #include "Target.h"
+#include "Values.h"
 
 #include <Engine/PropertyList.h>
 #include <Tezzo/Base64.h>
@@ -29,6 +30,9 @@ namespace
 {
 
 using namespace Tezzo;
+
+/// The nesting past which a decoded property list counts as running away.
+constexpr unsigned int MAX_NESTING = 10000;
 
 /// Calls `parse`, for which a malformed text may throw.
 template <class F>
@@ -115,22 +119,10 @@ void Properties(const std::string& text)
     });
 }
 
-void Visit(const Engine::Value& value, unsigned int depth = 0)
-{
-    TEZZO_CHECK(depth < 10000);
-    value.ToText();
-    if (const auto* map = value.AsMap())
-        for (const auto& [key, item] : *map)
-            Visit(item, depth + 1);
-    if (const auto* list = value.AsList())
-        for (const auto& item : *list)
-            Visit(item, depth + 1);
-}
-
 void PropertyLists(const std::string& text)
 {
     if (const auto map = Engine::ParsePropertyList(text))
-        Visit(Engine::Value(*map));
+        Fuzz::WalkValue(Engine::Value(*map), MAX_NESTING);
 }
 
 void PrizeCodes(const std::string& text)
