@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <chrono>
 #include <fstream>
 #include <numeric>
+#include <thread>
 
 namespace
 {
@@ -88,43 +90,131 @@ void HotUpdateByCurlAlone(benchmark::State& state)
     curl_multi_cleanup(transfers);
 }
 
+/// A framework booted with a content server, and the set registered for a scene.
+struct UpdatingApp
+{
+    explicit UpdatingApp(const TestContent& content, bool tracksProgress = true)
+    {
+        framework.WriteSettings({{"PatchUri", content.Uri()}});
+        framework.Boot();
+        patches = Kestrin::FindComp<Kestrin::PatchMgr>();
+        patches->RegisterSceneRequireData(SCENE, "Set", tracksProgress);
+    }
+
+    /// Runs frames until the run ends, `pace` before each; returns the longest frame.
+    std::chrono::nanoseconds Finish(auto pace) const
+    {
+        std::chrono::nanoseconds longest{};
+        do
+        {
+            pace();
+            const auto start = std::chrono::steady_clock::now();
+            framework.RunFrames();
+            longest = std::max(longest, std::chrono::nanoseconds(std::chrono::steady_clock::now() - start));
+        } while (!patches->IsFinish());
+        return longest;
+    }
+
+    std::chrono::nanoseconds Finish() const
+    {
+        return Finish([] {});
+    }
+
+    Kestrin::Testing::TestFramework framework;
+    std::shared_ptr<Kestrin::PatchMgr> patches;
+};
+
 /// With the bytes that the local manifest took to write, over its final size. They are counted as all that the process
-/// wrote but for the files themselves, so they can only be overstated.
+/// wrote but for the files themselves, so they can only be overstated. Frames follow each other without a pause, so
+/// this is the cost of the code alone.
 void HotUpdate(benchmark::State& state)
 {
     const PublishedSet set(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
-    Kestrin::Testing::TestFramework framework;
-    framework.WriteSettings({{"PatchUri", set.Uri()}});
-    framework.Boot();
-
-    const auto patches = Kestrin::FindComp<Kestrin::PatchMgr>();
-    const auto finish = [&] {
-        do
-            framework.RunFrames();
-        while (!patches->IsFinish());
-    };
-    patches->RegisterSceneRequireData(SCENE, "Set", true);
-    patches->CheckAssetsVersion(SCENE, {}, "1");
-    finish();
+    const UpdatingApp app(set);
+    app.patches->CheckAssetsVersion(SCENE, {}, "1");
+    app.Finish();
 
     const std::size_t before = BytesWritten();
     for (auto _ : state)
     {
-        patches->DownloadAssets(SCENE, {});
-        finish();
+        app.patches->DownloadAssets(SCENE, {});
+        app.Finish();
     }
     const std::size_t written = BytesWritten() - before - set.Size();
-    if (!patches->IsSuccess())
+    if (!app.patches->IsSuccess())
         state.SkipWithError("The update failed");
 
-    const auto manifest = framework.writable.Read("HotUpdateAssets/Set/LocalVersion.json");
+    const auto manifest = app.framework.writable.Read("HotUpdateAssets/Set/LocalVersion.json");
     state.counters["manifest_written_per_size"] = static_cast<double>(written) / static_cast<double>(manifest.size());
+}
+
+/// As an app runs it, sixty frames a second; with the files that a frame fetched on average. A file that has arrived
+/// is put in place on the GL thread, and the next one starts only after that, so a frame fetches three at most.
+void HotUpdateAtSixtyFrames(benchmark::State& state)
+{
+    constexpr std::chrono::nanoseconds FRAME{1'000'000'000 / 60};
+
+    const PublishedSet set(static_cast<int>(state.range(0)));
+    const UpdatingApp app(set);
+    app.patches->CheckAssetsVersion(SCENE, {}, "1");
+    app.Finish();
+
+    auto next = std::chrono::steady_clock::now();
+    int frames = 0;
+    const auto pace = [&] {
+        std::this_thread::sleep_until(next += FRAME);
+        ++frames;
+    };
+    for (auto _ : state)
+    {
+        app.patches->DownloadAssets(SCENE, {});
+        app.Finish(pace);
+    }
+    if (!app.patches->IsSuccess())
+        state.SkipWithError("The update failed");
+    state.counters["files_per_frame"] = static_cast<double>(state.range(0)) / frames;
+}
+
+/// The check of a set whose files are all in place, with the longest frame, in milliseconds and over a frame at sixty
+/// a second. The second argument says whether the check counts the set's progress, or else looks for every file.
+void HotUpdateCheckUpToDate(benchmark::State& state)
+{
+    const TestContent content;
+    const auto files = TestContent::MakeFiles(static_cast<int>(state.range(0)), 64);
+    std::string manifest = R"({"version": "1")";
+    for (const auto& [path, text] : files)
+        manifest += ", \"" + path + "\": \"" + Kestrin::CMD5Checksum::GetMD5OfString(text) + '"';
+    manifest += '}';
+    content.Write("Set/Version.json", manifest);
+
+    const UpdatingApp app(content, state.range(1) != 0);
+    app.framework.WriteUpdate("Set/LocalVersion.json", manifest);
+    for (const auto& [path, text] : files)
+        app.framework.WriteUpdate("Set/" + path, text);
+
+    std::chrono::nanoseconds longest{};
+    for (auto _ : state)
+    {
+        app.patches->CheckAssetsVersion(SCENE, {}, "1");
+        longest = std::max(longest, app.Finish());
+    }
+    if (!app.patches->IsSuccess())
+        state.SkipWithError("The check failed");
+    const std::chrono::duration<double, std::milli> longestMs = longest;
+    state.counters["longest_frame_ms"] = longestMs.count();
+    state.counters["longest_of_a_frame"] = longestMs.count() * 60 / 1000;
 }
 
 BENCHMARK(HotUpdateByCurlAlone)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HotUpdate)
     ->Args({FILE_COUNT, FILE_SIZE})
     ->Args({10'000, 64})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(HotUpdateAtSixtyFrames)->Arg(100)->Arg(300)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HotUpdateCheckUpToDate)
+    ->ArgsProduct({{10'000, 100'000}, {1, 0}})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
