@@ -60,15 +60,21 @@ void Command::WriteToStream(MemoryWriter& writer) const
     writer.Write(GetContent(), m_contentLength);
 }
 
+/// A command whose room is its own and large enough reads into it, so that reading a stream of commands into one takes
+/// nothing from the pool. Content that is cut short leaves the command as it was.
 void Command::ReadFromStream(MemoryReader& reader)
 {
     const auto header = reader.ReadObject<VekLegacy::PacketHeader>();
-    m_content = Tezzo::SharedBuffer(header.length);
+    const bool keepsRoom =
+        !m_content.IsShared() && m_content.Size() >= header.length && reader.Remaining() >= header.length;
+    Tezzo::SharedBuffer content = keepsRoom ? m_content : Tezzo::SharedBuffer(header.length);
+    reader.Read(content.Data(), header.length);
+
+    m_content = content;
     m_serial = header.serial;
     m_type = header.type;
     m_contentLength = header.length;
     m_readPosition = 0;
-    reader.Read(m_content.Data(), m_contentLength);
 }
 
 std::string Command::ToString() const

@@ -24,6 +24,9 @@ constexpr std::uint32_t WORKER_INTERVAL = 1;
 constexpr std::uint32_t STOP_LIMIT = 10000;
 constexpr std::uint32_t INTERRUPTED_STOP_LIMIT = 1000;
 
+/// The session whose socket thread's pass runs on this thread.
+thread_local const UserClient* passingSession = nullptr;
+
 /// A thread that outlasts this keeps the session's object alive until it ends.
 void Stop(auto& thread, const char* timeoutWarning)
 {
@@ -100,12 +103,34 @@ std::string UserClient::GetName() const
     return Sprintf("UserClient[%s].SocketThread", GetConnectParameters().GetShownUserName());
 }
 
+/// A pass of the socket thread. Its game commands reach the worker at the end, or before any other work of the pass.
 int UserClient::Execute()
 {
-    MainProcess();
+    const auto endPass = [this] {
+        HandOverPassWorks();
+        passingSession = nullptr;
+    };
+    passingSession = this;
+    try
+    {
+        MainProcess();
+    }
+    catch (...)
+    {
+        endPass();
+        throw;
+    }
+    endPass();
     if (m_hasNewWorks.exchange(false, std::memory_order_relaxed))
         m_workerThread.Wake();
     return IsDisconnected() ? Tezzo::EXECUTE_STOP : Tezzo::EXECUTE_CONTINUE;
+}
+
+/// Does nothing outside the socket thread's pass.
+void UserClient::HandOverPassWorks()
+{
+    if (passingSession == this && !m_passWorks.empty())
+        m_workerThread.AddWorks(m_passWorks);
 }
 
 void UserClient::MainProcess()
@@ -211,6 +236,7 @@ void UserClient::SubmitWork(const std::string& name, std::function<void()> work)
                                       {std::make_shared<OrderBarrier>(*this)});
     else if (m_workerThread.IsAlive()) // Otherwise the work would never run, and hold the session for ever.
     {
+        HandOverPassWorks(); // They came first.
         m_workerThread.AddWork(std::move(wrapper), name);
         m_hasNewWorks = true;
     }

@@ -154,9 +154,10 @@ private:
         /// Null for a game index that has no slot.
         static const std::string* FindName(std::uint32_t gameIndex);
 
-        void Hold(std::shared_ptr<UserClient> session, std::uint32_t gameIndex, Command&& command);
+        /// Reads the command into the work's own room, which it keeps from one command to the next.
+        void Hold(std::shared_ptr<UserClient> session, std::uint32_t gameIndex, MemoryReader& reader);
 
-        void Run() override { m_session->OnGameCommand(m_gameIndex, *m_command); }
+        void Run() override { m_session->OnGameCommand(m_gameIndex, m_command); }
         const std::string& GetName() const override { return *m_name; }
         void Release() override;
 
@@ -165,7 +166,7 @@ private:
     private:
         std::shared_ptr<UserClient> m_session;
         std::uint32_t m_gameIndex = 0;
-        std::optional<Command> m_command;
+        Command m_command{0};
         const std::string* m_name = nullptr;
         std::string m_ownName; ///< For a game index that has no slot.
     };
@@ -210,6 +211,7 @@ private:
     bool IsOnOwnThread() const;
     void WaitToStop();
     void SubmitWork(const std::string& name, std::function<void()> work);
+    void HandOverPassWorks();
     void CallConnectFailed(bool& reconnect, std::uint32_t& delay);
     void CallConnected();
     void CallAccessDenied(std::uint32_t reason);
@@ -251,7 +253,7 @@ private:
     // UserClientDispatch.cpp
     void OnCommand(std::uint8_t type, const std::uint8_t* payload, std::uint16_t length) override;
     void OnRedirectedCommand(std::uint8_t type, InputRedirectCommand redirect);
-    void SubmitGameCommand(std::uint32_t gameIndex, Command&& command);
+    void SubmitGameCommand(MemoryReader& reader);
     void OnThemeListPart(MemoryReader& reader);
     void OnReplyWebPage(const EncodeResult& reply, bool flag);
     void OnReplyLcEncode(const LcEncodeResult& reply);
@@ -364,6 +366,9 @@ private:
 
     FreeGameCommandWorks m_freeGameCommandWorks;
     std::atomic<bool> m_hasNewWorks = false; ///< For the worker, since the socket thread's last pass.
+    /// The game commands of the socket thread's pass, which go to the worker together, so that its queue is locked
+    /// once a pass and not once a command. The socket thread's own.
+    std::vector<Tezzo::WorkerThread::WorkPtr> m_passWorks;
 
     Tezzo::Thread m_socketThread;
     Tezzo::WorkerThread m_workerThread;

@@ -40,6 +40,7 @@ void UserClient::OnCommand(std::uint8_t type, const std::uint8_t* payload, std::
     switch (type)
     {
     case B2U_GAME_COMMAND:
+        return SubmitGameCommand(reader);
     case B2U_GAME_PASS_COMMAND:
     case B2U_SERVICE_COMMAND:
     case B2U_SERVICE_PASS_COMMAND:
@@ -113,9 +114,7 @@ void UserClient::OnCommand(std::uint8_t type, const std::uint8_t* payload, std::
 void UserClient::OnRedirectedCommand(std::uint8_t type, InputRedirectCommand redirect)
 {
     auto& [source, command] = redirect;
-    if (type == B2U_GAME_COMMAND)
-        SubmitGameCommand(source, std::move(command));
-    else if (type == B2U_GAME_PASS_COMMAND)
+    if (type == B2U_GAME_PASS_COMMAND)
         Submit(NameWork("UserClient::OnPassCommand", source), &UserClient::OnPassCommandFromGame, source,
                std::move(command));
     else if (type == B2U_SERVICE_COMMAND)
@@ -126,20 +125,22 @@ void UserClient::OnRedirectedCommand(std::uint8_t type, InputRedirectCommand red
                std::move(command));
 }
 
-void UserClient::SubmitGameCommand(std::uint32_t gameIndex, Command&& command)
+/// On the socket thread, in its pass.
+void UserClient::SubmitGameCommand(MemoryReader& reader)
 {
+    const std::uint32_t gameIndex = reader.ReadUint32();
     if (m_isThreadPoolMode)
     {
         const std::string* name = GameCommandWork::FindName(gameIndex);
         return Submit(name ? *name : NameWork(GAME_COMMAND_WORK, gameIndex), &UserClient::OnGameCommand, gameIndex,
-                      std::move(command));
+                      reader.ReadObject<Command>());
     }
+
     if (!m_workerThread.IsAlive()) // Otherwise the work would never run, and hold the session for ever.
         return;
-
     auto work = m_freeGameCommandWorks.Take();
-    work->Hold(shared_from_this(), gameIndex, std::move(command));
-    m_workerThread.AddWork(Tezzo::WorkerThread::WorkPtr(work.release()));
+    work->Hold(shared_from_this(), gameIndex, reader);
+    m_passWorks.emplace_back(work.release());
     m_hasNewWorks = true;
 }
 
@@ -154,19 +155,20 @@ const std::string* UserClient::GameCommandWork::FindName(std::uint32_t gameIndex
     return gameIndex < names.size() ? &names[gameIndex] : nullptr;
 }
 
-void UserClient::GameCommandWork::Hold(std::shared_ptr<UserClient> session, std::uint32_t gameIndex, Command&& command)
+void UserClient::GameCommandWork::Hold(std::shared_ptr<UserClient> session, std::uint32_t gameIndex,
+                                       MemoryReader& reader)
 {
+    m_command.ReadFromStream(reader);
     m_session = std::move(session);
     m_gameIndex = gameIndex;
-    m_command = std::move(command);
     m_name = FindName(gameIndex);
     if (!m_name)
         m_name = &(m_ownName = NameWork(GAME_COMMAND_WORK, gameIndex));
 }
 
+/// The command stays, and with it the room that the next one is read into.
 void UserClient::GameCommandWork::Release()
 {
-    m_command.reset();
     const auto session = std::move(m_session); // This may be its last holder, and then it frees this work.
     session->m_freeGameCommandWorks.Give(this);
 }

@@ -54,6 +54,31 @@ TEST(Command, AHeaderThatPromisesTooMuchThrows)
     EXPECT_EQ(command.GetContentLength(), 0u);
 }
 
+TEST(Command, ReadingAgainReusesOnlyRoomThatNoOtherHolds)
+{
+    const auto stream = Received(0, Unhex("01 03 00 05 AA BB CC  02 01 00 06 DD  03 05 00 07 EE"));
+    auto reader = stream.GetContentReader();
+    Command command(0);
+    const std::uint8_t* const room = command.GetContent();
+    for (const char* expected : {"AA BB CC", "DD"})
+    {
+        command.ReadFromStream(reader);
+        EXPECT_EQ(command.GetContent(), room);
+        EXPECT_EQ(Hex(command.GetBytes()), expected);
+    }
+    EXPECT_THAT([&] { command.ReadFromStream(reader); }, ThrowsTezzo("Read out of range"));
+    EXPECT_EQ(command.GetType(), 6);
+    EXPECT_EQ(Hex(command.GetBytes()), "DD");
+
+    Tezzo::SharedBuffer shared(1);
+    shared.Data()[0] = 0x11;
+    Command sharing(9, shared);
+    auto next = stream.GetContentReader();
+    sharing.ReadFromStream(next);
+    EXPECT_EQ(Hex(sharing.GetBytes()), "AA BB CC");
+    EXPECT_EQ(shared.Data()[0], 0x11);
+}
+
 TEST(JsonCommand, ReadingStopsAtTheEndOfTheContent)
 {
     Command command(1, R"({"a":[1,2]})");

@@ -20,6 +20,15 @@ struct DispatchTest : SessionTest
     UserClient& Session() { return dynamic_cast<UserClient&>(*session); }
 };
 
+/// The socket thread reads as many frames in a pass as have come, up to a thousand.
+struct ManyFramesAPassTest : DispatchTest
+{
+    ManyFramesAPassTest() { ReceiveLimit().SetUintValue("NumReceivePackets", 1000); }
+    ~ManyFramesAPassTest() override { ReceiveLimit().SetUintValue("NumReceivePackets", 1); }
+
+    static ConfigSection ReceiveLimit() { return Configuration::GetSection("BaseTransceiver"); }
+};
+
 Frame Json(std::uint8_t type, const std::string& text)
 {
     return {type, Writer().Text(text)};
@@ -126,7 +135,7 @@ TEST_F(DispatchTest, AGameIsJoinedPlayedAndLeft)
     EXPECT_THAT([&] { game->Join("Dice", {}); }, ThrowsTezzo("Invalid operation"));
 }
 
-TEST_F(DispatchTest, AStreamOfGameCommandsArrivesInOrderEachWithItsOwnContent)
+TEST_F(ManyFramesAPassTest, AStreamOfGameCommandsArrivesInOrderEachWithItsOwnContent)
 {
     const TraceCapture trace;
     const auto game = Join(first);
@@ -141,10 +150,11 @@ TEST_F(DispatchTest, AStreamOfGameCommandsArrivesInOrderEachWithItsOwnContent)
         expected += (isPass ? "Pass(5," : "Command(5,") + text + ") ";
     }
     stream += Encode(Channel::Game(9).Wrap({5, "lost"}));
+    stream += Encode({20, Writer().U32(0)});
     base.PushBytes(stream);
     Settle();
 
-    EXPECT_EQ(first.Rest(), expected);
+    EXPECT_EQ(first.Rest(), expected + "Left ");
     EXPECT_TRUE(trace.Contains("WARNING: OnGameCommand - Game client not found\n  gameIndex: 9\n"));
 }
 

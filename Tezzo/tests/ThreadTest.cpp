@@ -193,6 +193,39 @@ TEST(WorkerThread, KeptWorksAreReleasedOnceEachWhetherTheyRanOrWereDropped)
         EXPECT_EQ(work.releases, 1);
 }
 
+TEST(WorkerThread, ABatchRunsInItsOrderAfterTheWorksBeforeIt)
+{
+    struct Letter final : WorkerThread::Work
+    {
+        Letter(std::string& order, char letter) : order(order), letter(letter) {}
+        void Run() override { order += letter; }
+        const std::string& GetName() const override { return name; }
+        void Release() override { delete this; }
+
+        std::string& order;
+        char letter;
+        std::string name;
+    };
+
+    std::string order;
+    WorkerThread worker;
+    const auto addBatch = [&](std::string_view letters) {
+        std::vector<WorkerThread::WorkPtr> batch;
+        for (const char letter : letters)
+            batch.emplace_back(new Letter(order, letter));
+        worker.AddWorks(batch);
+        EXPECT_TRUE(batch.empty());
+    };
+    addBatch("ab"); // To an empty queue.
+    worker.AddWork([&] { order += 'c'; }, "C");
+    addBatch("de");
+    worker.AddWork([&] { worker.Abort(); }, "Abort");
+    worker.Start("Worker", 1);
+    worker.Join();
+
+    EXPECT_EQ(order, "abcde");
+}
+
 TEST(ThreadGroup, ShutdownInterruptsOnlyStragglersAndMayBeRepeated)
 {
     const TraceCapture trace(Trace::LEVEL_WARNING);

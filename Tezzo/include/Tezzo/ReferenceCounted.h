@@ -28,6 +28,10 @@ public:
             object->Dispose();
     }
 
+    /// Whether another reference than the caller's holds it. Only a holder asks, so the answer false stays true until
+    /// that holder copies its reference.
+    bool IsShared() const { return m_referenceCount.load(std::memory_order_acquire) > 1; }
+
 protected:
     ReferenceCounted() = default;
 

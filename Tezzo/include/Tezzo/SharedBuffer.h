@@ -45,6 +45,9 @@ public:
     const std::uint8_t* Data() const { return m_chunk->data + m_begin; }
     std::size_t Size() const { return m_end - m_begin; }
 
+    /// Whether another buffer holds the same bytes.
+    bool IsShared() const { return m_chunk->IsShared(); }
+
     /// The offsets in the chunk of the first byte, and of the one behind the last.
     std::size_t Begin() const { return m_begin; }
     std::size_t End() const { return m_end; }

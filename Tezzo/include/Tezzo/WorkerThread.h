@@ -2,6 +2,9 @@
 
 #include <Tezzo/Thread.h>
 
+#include <memory>
+#include <vector>
+
 namespace Tezzo
 {
 
@@ -39,6 +42,9 @@ public:
 
     void AddWork(std::function<void()> work, std::string name);
     void AddWork(WorkPtr work);
+    /// Adds the works in their order, at the cost of one. `works` is left empty, often with room that the worker gave
+    /// up, so that one who hands over a batch at a time soon takes nothing from the heap.
+    void AddWorks(std::vector<WorkPtr>& works);
 
     /// Ends the pause after a run of works, so that those added since run now. One who adds a stream of works calls it
     /// after a share of them: waking for each would cost more than running it.

@@ -46,6 +46,19 @@ public:
             m_changed.notify_one();
     }
 
+    void Add(std::vector<WorkPtr>& works)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_queued.empty())
+            m_queued.swap(works);
+        else
+            m_queued.insert(m_queued.end(), std::make_move_iterator(works.begin()),
+                            std::make_move_iterator(works.end()));
+        works.clear();
+        if (m_isWaiting)
+            m_changed.notify_one();
+    }
+
     void Close()
     {
         const std::lock_guard lock(m_mutex);
@@ -157,6 +170,11 @@ void WorkerThread::AddWork(std::function<void()> work, std::string name)
 void WorkerThread::AddWork(WorkPtr work)
 {
     m_queue->Add(std::move(work));
+}
+
+void WorkerThread::AddWorks(std::vector<WorkPtr>& works)
+{
+    m_queue->Add(works);
 }
 
 void WorkerThread::Abort()
