@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 
@@ -24,6 +25,51 @@ struct Options
 {
     std::string assets;
 };
+
+/// The settings that point an app at the web services, with the port as the placeholder WEB_PORT. They come from a
+/// server of their own, which serves nothing.
+std::string DescribeWebSettings()
+{
+    const Sandbox::WebServer web;
+    std::map<std::string, std::string> settings = Sandbox::GuestService::GetSettings(web);
+    settings.merge(Sandbox::MemberService::GetSettings(web));
+    settings.merge(Sandbox::AvatarService::GetSettings(web));
+    settings.merge(Sandbox::UploadService::GetSettings(web));
+    settings.emplace("PatchUri", web.Url(Sandbox::AssetService::PATH) + " (with --assets)");
+
+    const std::string base = web.Url();
+    std::string text;
+    for (auto [tag, value] : settings)
+    {
+        if (value.starts_with(base))
+            value.replace(0, base.size(), "http://127.0.0.1:WEB_PORT");
+        text += "  " + tag + std::string(std::max<std::size_t>(26 - tag.size(), 1), ' ') + value + '\n';
+    }
+    return text;
+}
+
+std::string DescribeGames()
+{
+    std::string text;
+    for (const auto& theme : Sandbox::Lobby::DEFAULT_THEMES)
+        text += (text.empty() ? "" : ", ") + theme.name + " (theme " + std::to_string(theme.id) + ')';
+    return text;
+}
+
+std::string Footer()
+{
+    return "It prints its ports and its sample account as NAME=VALUE and then \"ready\", and serves until SIGINT or "
+           "SIGTERM.\n\n"
+           "The log-in server listens on LOGIN_PORT (settings loginIP 127.0.0.1 and loginPort), and lets in the sample "
+           "account with its password, any other name, and guests. The picture verification listens on VERIFY_PORT "
+           "(verifyIp1, verifyIp2 and verifyPort).\n\n"
+           "Games: " +
+           DescribeGames() +
+           "; each sends back every command and pass command it gets. The finance service (5) pays welcome prizes in "
+           "gold coins, lists a store and approves its purchases.\n\n"
+           "Web services, by the setting that names each; %s and %d are filled in by the app:\n" +
+           DescribeWebSettings();
+}
 
 /// Call it before any thread starts, so that all of them inherit the mask.
 sigset_t BlockStopSignals()
@@ -72,8 +118,7 @@ try
 {
     Options options;
     CLI::App app("Stands in for the platform, on free ports of 127.0.0.1.", "kestrin-sandbox");
-    app.footer("It prints its ports and its sample account as NAME=VALUE and then \"ready\", and serves until SIGINT "
-               "or SIGTERM.");
+    app.footer(Footer);
     app.add_option("--assets", options.assets, "The folder to serve as /GameAssets, with sets as STAMP/NAME/")
         ->check(CLI::ExistingDirectory);
     CLI11_PARSE(app, argc, argv);

@@ -44,7 +44,10 @@ public:
     static Frame ServiceState(std::uint8_t service, std::uint8_t state);
     static Frame JoinAnswer(std::uint8_t result, std::uint32_t gameIndex, const Theme& theme);
 
-    std::vector<Theme> themes = {{10001, "Echo", u"Echo Hall"}, {20001, "Dice", u"Dice Table"}};
+    static inline const std::vector<Theme> DEFAULT_THEMES = {{10001, "Echo", u"Echo Hall"},
+                                                             {20001, "Dice", u"Dice Table"}};
+
+    std::vector<Theme> themes = DEFAULT_THEMES;
 
     /// Reported as available at registration: the message, admin and finance services.
     std::vector<std::uint8_t> services = {1, 2, 5};
