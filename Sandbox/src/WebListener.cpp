@@ -134,12 +134,13 @@ httplib::ContentProviderWithoutLength ProvideEndlessly(std::string body)
 
 void SetBody(httplib::Response& response, WebResponse answer)
 {
-    const std::size_t size = answer.body.size() * answer.repeats;
+    const std::size_t stated = answer.body.size();
+    const std::size_t size = stated * answer.repeats;
     const std::string contentType = answer.contentType;
     if (answer.fault == WebFault::ENDLESS && size > 0)
         response.set_chunked_content_provider(contentType, ProvideEndlessly(std::move(answer.body)));
     else if (answer.fault == WebFault::OVERRUN && size > 0)
-        response.set_content_provider(answer.body.size(), contentType, ProvideOverrun(std::move(answer.body)));
+        response.set_content_provider(stated, contentType, ProvideOverrun(std::move(answer.body)));
     else if (answer.fault == WebFault::DRIP && size > 0)
         response.set_content_provider(size, contentType, ProvideDrip(std::move(answer)));
     else if (size > 0)
