@@ -6,6 +6,10 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace Engine
 {
 namespace
@@ -14,7 +18,9 @@ namespace
 using namespace std::literals;
 using Sandbox::WebFault;
 using Sandbox::WebResponse;
+using testing::Each;
 using testing::ElementsAre;
+using testing::Eq;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using Tezzo::Testing::WaitUntil;
@@ -177,6 +183,70 @@ TEST_F(Http, StalledTransferShowsItsProgressAndFailsAfterThirtySeconds)
     EXPECT_THAT(Await().errorText, HasSubstr("stalled"));
 }
 
+TEST_F(Http, AReplyPastItsLimitFailsAndNoPartOfItArrives)
+{
+    const std::string mebibyte(1024 * 1024, 'x');
+    server.Route("/fits", {.body = mebibyte, .repeats = 16});
+    server.Route("/stated-large", {.body = mebibyte, .repeats = 17});
+    server.Route("/endless", {.body = mebibyte, .fault = WebFault::ENDLESS});
+    server.Route("/overrun", {.body = "stated", .fault = WebFault::OVERRUN});
+    const std::tuple<std::string, bool, std::size_t> cases[] = {
+        {"/fits", true, 16 * mebibyte.size()},
+        {"/stated-large", false, 0},
+        {"/endless", false, 0},
+        {"/overrun", true, 6},
+    };
+    for (const auto& [path, succeeds, size] : cases)
+    {
+        const auto request = Send(server.Url(path));
+        const HttpResponse response = Await();
+        EXPECT_EQ(response.succeeded, succeeds) << path;
+        EXPECT_EQ(response.body.size(), size) << path;
+        EXPECT_LE(request->receivedBytes, HttpClient::MAX_BODY_BYTES) << path;
+        if (!succeeds)
+            EXPECT_EQ(response.errorText, "The reply is larger than the limit of 16777216 bytes") << path;
+    }
+}
+
+TEST_F(Http, AReplyThatDripsFailsAtTheDeadline)
+{
+    Tezzo::Testing::FakeClock clock;
+    server.Route("/drip", {.body = std::string(100'000, 'x'), .fault = WebFault::DRIP, .dripPause = 5ms});
+    const auto request = Send(server.Url("/drip"));
+
+    // A byte comes within every 20 s, so the transfer never stalls.
+    for (auto passed = 0s; passed < HttpClient::DEADLINE; passed += 20s)
+    {
+        const std::uint64_t seen = request->receivedBytes;
+        ASSERT_TRUE(RunUntil([&] { return request->receivedBytes > seen; }));
+        EXPECT_THAT(responses, IsEmpty());
+        clock.Advance(20s);
+    }
+    const HttpResponse response = Await();
+    EXPECT_EQ(response.errorText, "The transfer did not end within 120 s");
+    EXPECT_EQ(response.body, "");
+}
+
+TEST_F(Http, ConnectionsAreNotInheritedByStartedPrograms)
+{
+    const auto request = Send(server.Url("/stall"));
+    ASSERT_TRUE(WaitUntil([&] { return request->receivedBytes > 0; }));
+
+    int clientSockets = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        const int descriptor = std::stoi(entry.path().filename());
+        sockaddr_in peer{};
+        socklen_t size = sizeof(peer);
+        if (getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sin_family != AF_INET ||
+            ntohs(peer.sin_port) != server.GetPort())
+            continue;
+        ++clientSockets;
+        EXPECT_NE(fcntl(descriptor, F_GETFD) & FD_CLOEXEC, 0) << descriptor;
+    }
+    EXPECT_EQ(clientSockets, 1);
+}
+
 TEST_F(Http, NoCallbackFollowsDestructionEvenFromInsideACallback)
 {
     const auto stalled = Send(server.Url("/stall"));
@@ -199,10 +269,15 @@ struct Downloads : Web
     auto CountFiles() const { return std::ranges::distance(std::filesystem::directory_iterator(writable.Path())); }
 
     std::vector<std::string> ends;
+    std::vector<std::string> errorTexts;
     std::vector<DownloadProgress> reports;
     std::optional<Downloader> downloader{Downloader::Callbacks{
         .onSuccess = [this](const DownloadTask& task) { ends.push_back("done " + task.identifier); },
-        .onError = [this](auto&, const DownloadError& error) { ends.push_back("error " + std::to_string(error.code)); },
+        .onError =
+            [this](auto&, const DownloadError& error) {
+                ends.push_back("error " + std::to_string(error.code));
+                errorTexts.push_back(error.text);
+            },
         .onProgress = [this](auto&, const DownloadProgress& progress) { reports.push_back(progress); },
     }};
 };
@@ -238,6 +313,48 @@ TEST_F(Downloads, OnlyASuccessReplacesTheFile)
         EXPECT_EQ(writable.Read("file"), content) << url;
         EXPECT_EQ(CountFiles(), 1) << url;
     }
+}
+
+TEST_F(Downloads, AFilePastItsLimitFailsAndLeavesNothing)
+{
+    server.Route("/fits", {.body = std::string(1000, 'x'), .repeats = 64});
+    server.Route("/stated-large", {.body = std::string(1000, 'x'), .repeats = 65});
+    server.Route("/endless", {.body = std::string(1000, 'x'), .fault = WebFault::ENDLESS});
+    const std::array<std::string, 3> cases[] = {
+        {"/fits", "done ", std::string(64'000, 'x')},
+        {"/stated-large", "error 1", "old"},
+        {"/endless", "error 1", "old"},
+    };
+    for (const auto& [path, end, content] : cases)
+    {
+        downloader->Start({server.Url(path), writable.Write("file", "old"), {}, 64'000});
+        ASSERT_TRUE(RunUntil([&] { return !ends.empty(); }));
+        EXPECT_THAT(std::exchange(ends, {}), ElementsAre(end)) << path;
+        EXPECT_EQ(writable.Read("file"), content) << path;
+        EXPECT_EQ(CountFiles(), 1) << path;
+    }
+    EXPECT_THAT(errorTexts, Each(Eq("The reply is larger than the limit of 64000 bytes")));
+    EXPECT_THAT(reports, Each(testing::Field(&DownloadProgress::receivedBytes, testing::Le(64'000u))));
+}
+
+TEST_F(Downloads, AFileSlowerThanTheFloorFails)
+{
+    Tezzo::Testing::FakeClock clock;
+    server.Route("/drip", {.body = std::string(100'000, 'x'), .fault = WebFault::DRIP, .dripPause = 5ms});
+    downloader->Start({server.Url("/drip"), writable.Write("file", "old")});
+
+    for (auto passed = 0s; passed < Downloader::SPEED_WINDOW; passed += 20s)
+    {
+        const std::size_t seen = reports.size();
+        ASSERT_TRUE(RunUntil([&] { return reports.size() > seen; }));
+        EXPECT_THAT(ends, IsEmpty());
+        clock.Advance(20s);
+    }
+    ASSERT_TRUE(RunUntil([&] { return !ends.empty(); }));
+    EXPECT_THAT(ends, ElementsAre("error 1"));
+    EXPECT_THAT(errorTexts, ElementsAre("The transfer was slower than 1024 bytes a second over 60 s"));
+    EXPECT_EQ(writable.Read("file"), "old");
+    EXPECT_EQ(CountFiles(), 1);
 }
 
 TEST_F(Downloads, UnwritablePathFailsWithoutARequest)
