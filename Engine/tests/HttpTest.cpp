@@ -1,10 +1,16 @@
+#include "../src/HttpExchange.h"
+#include "../src/TransferThread.h"
+
 #include <Engine/Downloader.h>
 #include <Engine/HttpClient.h>
 #include <Engine/Testing/TestEngine.h>
+#include <Sandbox/TlsFront.h>
 #include <Sandbox/WebServer.h>
 #include <Tezzo/Testing/FakeClock.h>
 
 #include <gmock/gmock.h>
+
+#include <future>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -262,6 +268,49 @@ TEST_F(Http, NoCallbackFollowsDestructionEvenFromInsideACallback)
     RunFrames(2);
     EXPECT_EQ(calls, 1);
     EXPECT_THAT(responses, IsEmpty());
+}
+
+/// Transfers that trust the certificate of a TLS front of the server, and none other.
+struct Tls : Web
+{
+    HttpResponse Fetch(const std::string& url)
+    {
+        const auto request = std::make_shared<HttpRequest>();
+        request->url = url;
+        std::promise<HttpResponse> answer;
+        auto exchange = std::make_unique<HttpExchange>(request, DEFAULT_CONNECT_TIMEOUT,
+                                                       [&](HttpResponse response) { answer.set_value(response); });
+        const std::string& certificate = front.GetCertificate();
+        curl_blob trusted{const_cast<char*>(certificate.data()), certificate.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(exchange->GetHandle(), CURLOPT_CAINFO_BLOB, &trusted);
+
+        thread.Add(std::move(exchange));
+        auto future = answer.get_future();
+        EXPECT_EQ(future.wait_for(10s), std::future_status::ready);
+        return future.get();
+    }
+
+    Sandbox::TlsFront front{server.GetPort()};
+    TransferThread thread;
+};
+
+TEST_F(Tls, ATransferThatStartsAsHttpsIsRedirectedOnlyToHttps)
+{
+    server.Route("/to-https", RedirectTo(front.Url("/ok")));
+    server.Route("/to-http", RedirectTo(server.Url("/ok")));
+    const std::array<std::string, 3> cases[] = {
+        {front.Url("/to-https"), "fine", ""},
+        {server.Url("/to-https"), "fine", ""},
+        {front.Url("/to-http"), "", "A redirect leads away from https, and is not followed"},
+    };
+    for (const auto& [url, body, errorText] : cases)
+    {
+        server.ClearRequests();
+        const HttpResponse response = Fetch(url);
+        EXPECT_EQ(response.body, body) << url;
+        EXPECT_EQ(response.errorText, errorText) << url;
+        EXPECT_EQ(server.GetRequests("/ok").size(), body.empty() ? 0u : 1u) << url;
+    }
 }
 
 struct Downloads : Web
