@@ -132,13 +132,22 @@ httplib::ContentProviderWithoutLength ProvideEndlessly(std::string body)
         [body = std::move(body)](std::size_t, httplib::DataSink& sink) { return sink.write(body.data(), body.size()); };
 }
 
+std::string Repeat(const std::string& text, std::size_t count)
+{
+    std::string whole;
+    whole.reserve(text.size() * count);
+    for (std::size_t done = 0; done < count; ++done)
+        whole += text;
+    return whole;
+}
+
 void SetBody(httplib::Response& response, WebResponse answer)
 {
     const std::size_t stated = answer.body.size();
     const std::size_t size = stated * answer.repeats;
     const std::string contentType = answer.contentType;
     if (answer.fault == WebFault::ENDLESS && size > 0)
-        response.set_chunked_content_provider(contentType, ProvideEndlessly(std::move(answer.body)));
+        response.set_chunked_content_provider(contentType, ProvideEndlessly(Repeat(answer.body, answer.repeats)));
     else if (answer.fault == WebFault::OVERRUN && size > 0)
         response.set_content_provider(stated, contentType, ProvideOverrun(std::move(answer.body)));
     else if (answer.fault == WebFault::DRIP && size > 0)

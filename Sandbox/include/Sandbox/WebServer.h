@@ -40,7 +40,8 @@ enum class WebFault
     CUT,     ///< The connection closes after half of the body.
     STALL,   ///< Nothing follows half of the body, until the client gives up or the server stops.
     CLOSE,   ///< The answer is whole, and then the connection closes, although the answer did not say it would.
-    ENDLESS, ///< The body is sent in chunks again and again, until the client gives up or the server stops.
+    ENDLESS, ///< The body, `repeats` times, is one chunk, sent again and again until the client gives up or the server
+             ///< stops.
     OVERRUN, ///< The answer states the length of one body, and then sends the body again and again.
     DRIP,    ///< The body goes one byte at a time, with a pause of `dripPause` before each.
 };
