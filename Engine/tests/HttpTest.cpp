@@ -196,21 +196,21 @@ TEST_F(Http, AReplyPastItsLimitFailsAndNoPartOfItArrives)
     server.Route("/stated-large", {.body = mebibyte, .repeats = 17});
     server.Route("/endless", {.body = mebibyte, .fault = WebFault::ENDLESS});
     server.Route("/overrun", {.body = "stated", .fault = WebFault::OVERRUN});
-    const std::tuple<std::string, bool, std::size_t> cases[] = {
-        {"/fits", true, 16 * mebibyte.size()},
-        {"/stated-large", false, 0},
-        {"/endless", false, 0},
-        {"/overrun", true, 6},
+    const std::string tooLarge = "The reply is larger than the limit of 16777216 bytes";
+    const std::tuple<std::string, std::size_t, std::string> cases[] = {
+        {"/fits", 16 * mebibyte.size(), ""},
+        {"/stated-large", 0, tooLarge},
+        {"/endless", 0, tooLarge},
+        {"/overrun", 6, ""},
     };
-    for (const auto& [path, succeeds, size] : cases)
+    for (const auto& [path, size, errorText] : cases)
     {
         const auto request = Send(server.Url(path));
         const HttpResponse response = Await();
-        EXPECT_EQ(response.succeeded, succeeds) << path;
+        EXPECT_EQ(response.succeeded, errorText.empty()) << path;
+        EXPECT_EQ(response.errorText, errorText) << path;
         EXPECT_EQ(response.body.size(), size) << path;
         EXPECT_LE(request->receivedBytes, HttpClient::MAX_BODY_BYTES) << path;
-        if (!succeeds)
-            EXPECT_EQ(response.errorText, "The reply is larger than the limit of 16777216 bytes") << path;
     }
 }
 
