@@ -1,5 +1,6 @@
 // A hot update from its check to its end. The input is a flag and three pages: the server's manifest, the local one,
-// and the content of every file. A "$" in a manifest stands for that content's digest.
+// and the content of every file. A "$" in a manifest stands for that content's digest. The flag picks the scene, and
+// whether the server sends each file's content again and again, past a few MiB, for a set that may state less.
 
 #include "Target.h"
 
@@ -10,6 +11,9 @@ namespace
 {
 
 using namespace Kestrin::Testing;
+
+constexpr std::uint8_t OVERSIZED = 2;
+constexpr std::size_t OVERSIZED_BYTES = 3 * 1024 * 1024;
 
 std::string FillInDigest(std::string_view manifest, const std::string& digest)
 {
@@ -35,14 +39,16 @@ struct Manifests : TestContent, TestFramework
 
     void Take(std::string_view input)
     {
-        const std::string scene = std::to_string(Fuzz::TakeByte(input) % 2);
+        const std::uint8_t flag = Fuzz::TakeByte(input);
+        const std::string scene = std::to_string(flag % 2);
         const auto manifest = Fuzz::TakePage(input);
         const auto local = Fuzz::TakePage(input);
         const std::string content(input);
         const std::string digest = Kestrin::CMD5Checksum::GetMD5OfString(content);
 
         server.ClearRequests();
-        server.Route(RouteOf("Set/"), Sandbox::WebResponse{.body = content});
+        const std::size_t repeats = (flag & OVERSIZED) && !content.empty() ? OVERSIZED_BYTES / content.size() + 1 : 1;
+        server.Route(RouteOf("Set/"), Sandbox::WebResponse{.body = content, .repeats = repeats});
         server.Route(RouteOf("Set/Version.json"), Sandbox::WebResponse{.body = FillInDigest(manifest, digest)});
         std::filesystem::remove_all(writable.Path("HotUpdateAssets/Set"));
         if (!local.empty())

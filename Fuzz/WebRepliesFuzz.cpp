@@ -1,8 +1,10 @@
 // What the guest and member web services answer. The input is a piece that picks a few actions, and then the replies
-// to their requests, in order: a kind, a cookie and a page of body each.
+// to their requests, in order: a kind, a cookie and a page of body each. Some kinds send the body past the limit of a
+// reply, stated in advance or without end.
 
 #include "Target.h"
 
+#include <Engine/HttpClient.h>
 #include <Kestrin/Testing/TestJava.h>
 #include <Kestrin/Testing/TestLogin.h>
 #include <Kestrin/bridge/DeviceCross.h>
@@ -35,12 +37,22 @@ enum Action
 
 WebResponse TakeReply(std::string_view& input)
 {
-    static const WebResponse KINDS[] = {{}, {.status = 500}, {.fault = WebFault::CUT}, {.fault = WebFault::DROP}};
+    static const WebResponse KINDS[] = {
+        {}, {.status = 500}, {.fault = WebFault::CUT}, {.fault = WebFault::DROP}, {.fault = WebFault::ENDLESS}, {},
+    };
+    constexpr std::size_t ENDLESS = 4;
+    constexpr std::size_t LARGE = 5;
+    constexpr std::size_t CHUNK_BYTES = 64 * 1024;
 
-    WebResponse reply = KINDS[Fuzz::TakeByte(input) % std::size(KINDS)];
+    const std::size_t kind = Fuzz::TakeByte(input) % std::size(KINDS);
+    WebResponse reply = KINDS[kind];
     if (const auto cookie = Fuzz::TakePiece(input); !cookie.empty())
         reply.headers.emplace_back("Set-Cookie", cookie);
     reply.body = Fuzz::TakePage(input);
+    if (kind == ENDLESS && !reply.body.empty())
+        reply.repeats = CHUNK_BYTES / reply.body.size() + 1;
+    if (kind == LARGE && !reply.body.empty())
+        reply.repeats = Engine::HttpClient::MAX_BODY_BYTES / reply.body.size() + 1;
     return reply;
 }
 

@@ -68,8 +68,11 @@ class Download : public Transfer
 {
 public:
     Download(const DownloadTask& task, const std::shared_ptr<const Downloader::Callbacks>& callbacks)
-        : Transfer(task.url, DEFAULT_CONNECT_TIMEOUT), m_file(std::in_place, task.path),
-          m_reporter(std::make_shared<Reporter>(task, callbacks))
+        : Transfer(task.url, {.deadline = Downloader::DEADLINE,
+                              .maxBodyBytes = task.maxBytes,
+                              .minBytesPerSecond = Downloader::MIN_BYTES_PER_SECOND,
+                              .speedWindow = Downloader::SPEED_WINDOW}),
+          m_file(std::in_place, task.path), m_reporter(std::make_shared<Reporter>(task, callbacks))
     {
         Set(CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_BYTES);
         if (m_file->GetError() != 0)

@@ -12,11 +12,18 @@ using namespace std::string_view_literals;
 
 constexpr std::string_view LINE_BREAKS = "\r\n\0"sv;
 
+TransferLimits LimitsOf(std::chrono::seconds connectTimeout)
+{
+    return {
+        .connectTimeout = connectTimeout, .deadline = HttpClient::DEADLINE, .maxBodyBytes = HttpClient::MAX_BODY_BYTES};
+}
+
 } // namespace
 
 HttpExchange::HttpExchange(std::shared_ptr<HttpRequest> request, std::chrono::seconds connectTimeout,
                            std::function<void(HttpResponse)> onResponse)
-    : Transfer(request->url, connectTimeout), m_request(std::move(request)), m_onResponse(std::move(onResponse))
+    : Transfer(request->url, LimitsOf(connectTimeout)), m_request(std::move(request)),
+      m_onResponse(std::move(onResponse))
 {
     m_request->receivedBytes = 0;
     m_request->expectedBytes = 0;
@@ -92,6 +99,8 @@ void HttpExchange::OnFinished(const Outcome& outcome)
     m_response.succeeded = outcome.code == CURLE_OK;
     m_response.status = GetStatus();
     m_response.errorText = outcome.errorText;
+    if (!m_response.succeeded)
+        m_response.body.clear(); // A part of a body would pass for a whole one.
     m_onResponse(std::move(m_response));
 }
 

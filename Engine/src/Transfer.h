@@ -16,6 +16,16 @@ namespace Engine
 
 constexpr std::chrono::seconds DEFAULT_CONNECT_TIMEOUT{30};
 
+/// What bounds one attempt, whatever the server does. Past any of them, the attempt fails.
+struct TransferLimits
+{
+    std::chrono::seconds connectTimeout = DEFAULT_CONNECT_TIMEOUT;
+    std::chrono::seconds deadline;       ///< From the start to the last byte.
+    std::uint64_t maxBodyBytes;          ///< Of the reply's body.
+    std::uint64_t minBytesPerSecond = 0; ///< On average over each `speedWindow` from the start; 0 for no floor.
+    std::chrono::seconds speedWindow = {};
+};
+
 constexpr bool IsAcceptedStatus(int status)
 {
     return status >= 200 && status <= 299;
@@ -38,15 +48,15 @@ public:
 
     CURL* GetHandle() const { return m_handle.get(); }
 
-    /// The failure of a transfer that was refused or has stalled, which libcurl must not carry on.
-    std::optional<Outcome> FindFailure() const;
+    /// The failure of a transfer that was refused, has stalled or is past a limit, which libcurl must not carry on.
+    std::optional<Outcome> FindFailure();
     Outcome Describe(CURLcode code) const;
 
     /// The last call, made once, unless the transfer is abandoned.
     virtual void OnFinished(const Outcome& outcome) = 0;
 
 protected:
-    Transfer(const std::string& url, std::chrono::seconds connectTimeout);
+    Transfer(const std::string& url, const TransferLimits& limits);
 
     template <typename Value>
     void Set(CURLoption option, Value value)
@@ -72,6 +82,19 @@ private:
     static std::size_t Receive(char* data, std::size_t, std::size_t size, void* transfer) noexcept;
     static int NoteUpload(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) noexcept;
     static int CheckRequestIsFirst(void* transfer, char*, char*, int, int) noexcept;
+    static curl_socket_t OpenSocket(void*, curlsocktype, curl_sockaddr* address) noexcept;
+
+    void LimitProtocols(const std::string& url);
+    bool CountBody(std::size_t size);
+    std::optional<Outcome> FindSlowness();
+
+    const TransferLimits m_limits;
+    const Tezzo::Clock::Duration m_start;
+    bool m_isHttpsOnly = false;
+    std::uint64_t m_bodyBytes = 0;
+    /// The start of the current window of the speed floor, and the bytes received before it.
+    Tezzo::Clock::Duration m_windowStart;
+    std::uint64_t m_windowBaseBytes = 0;
 
     char m_errorText[CURL_ERROR_SIZE] = {};
     std::unique_ptr<CURL, void (*)(CURL*)> m_handle;

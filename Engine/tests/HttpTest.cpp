@@ -1,10 +1,20 @@
+#include "../src/HttpExchange.h"
+#include "../src/TransferThread.h"
+
 #include <Engine/Downloader.h>
 #include <Engine/HttpClient.h>
 #include <Engine/Testing/TestEngine.h>
+#include <Sandbox/TlsFront.h>
 #include <Sandbox/WebServer.h>
 #include <Tezzo/Testing/FakeClock.h>
 
 #include <gmock/gmock.h>
+
+#include <future>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace Engine
 {
@@ -14,7 +24,9 @@ namespace
 using namespace std::literals;
 using Sandbox::WebFault;
 using Sandbox::WebResponse;
+using testing::Each;
 using testing::ElementsAre;
+using testing::Eq;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using Tezzo::Testing::WaitUntil;
@@ -177,6 +189,70 @@ TEST_F(Http, StalledTransferShowsItsProgressAndFailsAfterThirtySeconds)
     EXPECT_THAT(Await().errorText, HasSubstr("stalled"));
 }
 
+TEST_F(Http, AReplyPastItsLimitFailsAndNoPartOfItArrives)
+{
+    const std::string mebibyte(1024 * 1024, 'x');
+    server.Route("/fits", {.body = mebibyte, .repeats = 16});
+    server.Route("/stated-large", {.body = mebibyte, .repeats = 17});
+    server.Route("/endless", {.body = mebibyte, .fault = WebFault::ENDLESS});
+    server.Route("/overrun", {.body = "stated", .fault = WebFault::OVERRUN});
+    const std::string tooLarge = "The reply is larger than the limit of 16777216 bytes";
+    const std::tuple<std::string, std::size_t, std::string> cases[] = {
+        {"/fits", 16 * mebibyte.size(), ""},
+        {"/stated-large", 0, tooLarge},
+        {"/endless", 0, tooLarge},
+        {"/overrun", 6, ""},
+    };
+    for (const auto& [path, size, errorText] : cases)
+    {
+        const auto request = Send(server.Url(path));
+        const HttpResponse response = Await();
+        EXPECT_EQ(response.succeeded, errorText.empty()) << path;
+        EXPECT_EQ(response.errorText, errorText) << path;
+        EXPECT_EQ(response.body.size(), size) << path;
+        EXPECT_LE(request->receivedBytes, HttpClient::MAX_BODY_BYTES) << path;
+    }
+}
+
+TEST_F(Http, AReplyThatDripsFailsAtTheDeadline)
+{
+    Tezzo::Testing::FakeClock clock;
+    server.Route("/drip", {.body = std::string(100'000, 'x'), .fault = WebFault::DRIP, .dripPause = 5ms});
+    const auto request = Send(server.Url("/drip"));
+
+    // A byte comes within every 20 s, so the transfer never stalls.
+    for (auto passed = 0s; passed < HttpClient::DEADLINE; passed += 20s)
+    {
+        const std::uint64_t seen = request->receivedBytes;
+        ASSERT_TRUE(RunUntil([&] { return request->receivedBytes > seen; }));
+        EXPECT_THAT(responses, IsEmpty());
+        clock.Advance(20s);
+    }
+    const HttpResponse response = Await();
+    EXPECT_EQ(response.errorText, "The transfer did not end within 120 s");
+    EXPECT_EQ(response.body, "");
+}
+
+TEST_F(Http, ConnectionsAreNotInheritedByStartedPrograms)
+{
+    const auto request = Send(server.Url("/stall"));
+    ASSERT_TRUE(WaitUntil([&] { return request->receivedBytes > 0; }));
+
+    int clientSockets = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        const int descriptor = std::stoi(entry.path().filename());
+        sockaddr_in peer{};
+        socklen_t size = sizeof(peer);
+        if (getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sin_family != AF_INET ||
+            ntohs(peer.sin_port) != server.GetPort())
+            continue;
+        ++clientSockets;
+        EXPECT_NE(fcntl(descriptor, F_GETFD) & FD_CLOEXEC, 0) << descriptor;
+    }
+    EXPECT_EQ(clientSockets, 1);
+}
+
 TEST_F(Http, NoCallbackFollowsDestructionEvenFromInsideACallback)
 {
     const auto stalled = Send(server.Url("/stall"));
@@ -194,15 +270,63 @@ TEST_F(Http, NoCallbackFollowsDestructionEvenFromInsideACallback)
     EXPECT_THAT(responses, IsEmpty());
 }
 
+/// Transfers that trust the certificate of a TLS front of the server, and none other.
+struct Tls : Web
+{
+    HttpResponse Fetch(const std::string& url)
+    {
+        const auto request = std::make_shared<HttpRequest>();
+        request->url = url;
+        std::promise<HttpResponse> answer;
+        auto exchange = std::make_unique<HttpExchange>(request, DEFAULT_CONNECT_TIMEOUT,
+                                                       [&](HttpResponse response) { answer.set_value(response); });
+        const std::string& certificate = front.GetCertificate();
+        curl_blob trusted{const_cast<char*>(certificate.data()), certificate.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(exchange->GetHandle(), CURLOPT_CAINFO_BLOB, &trusted);
+
+        thread.Add(std::move(exchange));
+        auto future = answer.get_future();
+        EXPECT_EQ(future.wait_for(10s), std::future_status::ready);
+        return future.get();
+    }
+
+    Sandbox::TlsFront front{server.GetPort()};
+    TransferThread thread;
+};
+
+TEST_F(Tls, ATransferThatStartsAsHttpsIsRedirectedOnlyToHttps)
+{
+    server.Route("/to-https", RedirectTo(front.Url("/ok")));
+    server.Route("/to-http", RedirectTo(server.Url("/ok")));
+    const std::array<std::string, 3> cases[] = {
+        {front.Url("/to-https"), "fine", ""},
+        {server.Url("/to-https"), "fine", ""},
+        {front.Url("/to-http"), "", "A redirect leads away from https, and is not followed"},
+    };
+    for (const auto& [url, body, errorText] : cases)
+    {
+        server.ClearRequests();
+        const HttpResponse response = Fetch(url);
+        EXPECT_EQ(response.body, body) << url;
+        EXPECT_EQ(response.errorText, errorText) << url;
+        EXPECT_EQ(server.GetRequests("/ok").size(), body.empty() ? 0u : 1u) << url;
+    }
+}
+
 struct Downloads : Web
 {
     auto CountFiles() const { return std::ranges::distance(std::filesystem::directory_iterator(writable.Path())); }
 
     std::vector<std::string> ends;
+    std::vector<std::string> errorTexts;
     std::vector<DownloadProgress> reports;
     std::optional<Downloader> downloader{Downloader::Callbacks{
         .onSuccess = [this](const DownloadTask& task) { ends.push_back("done " + task.identifier); },
-        .onError = [this](auto&, const DownloadError& error) { ends.push_back("error " + std::to_string(error.code)); },
+        .onError =
+            [this](auto&, const DownloadError& error) {
+                ends.push_back("error " + std::to_string(error.code));
+                errorTexts.push_back(error.text);
+            },
         .onProgress = [this](auto&, const DownloadProgress& progress) { reports.push_back(progress); },
     }};
 };
@@ -238,6 +362,48 @@ TEST_F(Downloads, OnlyASuccessReplacesTheFile)
         EXPECT_EQ(writable.Read("file"), content) << url;
         EXPECT_EQ(CountFiles(), 1) << url;
     }
+}
+
+TEST_F(Downloads, AFilePastItsLimitFailsAndLeavesNothing)
+{
+    server.Route("/fits", {.body = std::string(1000, 'x'), .repeats = 64});
+    server.Route("/stated-large", {.body = std::string(1000, 'x'), .repeats = 65});
+    server.Route("/endless", {.body = std::string(1000, 'x'), .fault = WebFault::ENDLESS});
+    const std::array<std::string, 3> cases[] = {
+        {"/fits", "done ", std::string(64'000, 'x')},
+        {"/stated-large", "error 1", "old"},
+        {"/endless", "error 1", "old"},
+    };
+    for (const auto& [path, end, content] : cases)
+    {
+        downloader->Start({server.Url(path), writable.Write("file", "old"), {}, 64'000});
+        ASSERT_TRUE(RunUntil([&] { return !ends.empty(); }));
+        EXPECT_THAT(std::exchange(ends, {}), ElementsAre(end)) << path;
+        EXPECT_EQ(writable.Read("file"), content) << path;
+        EXPECT_EQ(CountFiles(), 1) << path;
+    }
+    EXPECT_THAT(errorTexts, Each(Eq("The reply is larger than the limit of 64000 bytes")));
+    EXPECT_THAT(reports, Each(testing::Field(&DownloadProgress::receivedBytes, testing::Le(64'000u))));
+}
+
+TEST_F(Downloads, AFileSlowerThanTheFloorFails)
+{
+    Tezzo::Testing::FakeClock clock;
+    server.Route("/drip", {.body = std::string(100'000, 'x'), .fault = WebFault::DRIP, .dripPause = 5ms});
+    downloader->Start({server.Url("/drip"), writable.Write("file", "old")});
+
+    for (auto passed = 0s; passed < Downloader::SPEED_WINDOW; passed += 20s)
+    {
+        const std::size_t seen = reports.size();
+        ASSERT_TRUE(RunUntil([&] { return reports.size() > seen; }));
+        EXPECT_THAT(ends, IsEmpty());
+        clock.Advance(20s);
+    }
+    ASSERT_TRUE(RunUntil([&] { return !ends.empty(); }));
+    EXPECT_THAT(ends, ElementsAre("error 1"));
+    EXPECT_THAT(errorTexts, ElementsAre("The transfer was slower than 1024 bytes a second over 60 s"));
+    EXPECT_EQ(writable.Read("file"), "old");
+    EXPECT_EQ(CountFiles(), 1);
 }
 
 TEST_F(Downloads, UnwritablePathFailsWithoutARequest)

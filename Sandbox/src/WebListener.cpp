@@ -82,7 +82,7 @@ thread_local bool isClosingAfterAnswer = false;
 /// Whether the fault breaks the answer off.
 bool IsBroken(WebFault fault)
 {
-    return fault != WebFault::NONE && fault != WebFault::CLOSE;
+    return fault == WebFault::DROP || fault == WebFault::CUT || fault == WebFault::STALL;
 }
 
 /// Sends the body piece by piece, and gives up where the fault says.
@@ -104,6 +104,58 @@ httplib::ContentProvider ProvideBody(WebResponse answer)
     };
 }
 
+/// Sends the body whole, and then more of it, past the length that the answer states.
+httplib::ContentProvider ProvideOverrun(std::string body)
+{
+    return [body = std::move(body)](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        if (offset == 0 && !sink.write(body.data(), body.size()))
+            return false;
+        while (currentStream->write(body.data(), body.size()) > 0)
+            continue;
+        currentStream->Shutdown();
+        return false;
+    };
+}
+
+/// Sends one byte after each pause. A stopped server ends it within one pause.
+httplib::ContentProvider ProvideDrip(WebResponse answer)
+{
+    return [answer = std::move(answer)](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(answer.dripPause);
+        return sink.write(&answer.body[offset % answer.body.size()], 1);
+    };
+}
+
+httplib::ContentProviderWithoutLength ProvideEndlessly(std::string body)
+{
+    return
+        [body = std::move(body)](std::size_t, httplib::DataSink& sink) { return sink.write(body.data(), body.size()); };
+}
+
+std::string Repeat(const std::string& text, std::size_t count)
+{
+    std::string whole;
+    whole.reserve(text.size() * count);
+    for (std::size_t done = 0; done < count; ++done)
+        whole += text;
+    return whole;
+}
+
+void SetBody(httplib::Response& response, WebResponse answer)
+{
+    const std::size_t stated = answer.body.size();
+    const std::size_t size = stated * answer.repeats;
+    const std::string contentType = answer.contentType;
+    if (answer.fault == WebFault::ENDLESS && size > 0)
+        response.set_chunked_content_provider(contentType, ProvideEndlessly(Repeat(answer.body, answer.repeats)));
+    else if (answer.fault == WebFault::OVERRUN && size > 0)
+        response.set_content_provider(stated, contentType, ProvideOverrun(std::move(answer.body)));
+    else if (answer.fault == WebFault::DRIP && size > 0)
+        response.set_content_provider(size, contentType, ProvideDrip(std::move(answer)));
+    else if (size > 0)
+        response.set_content_provider(size, contentType, ProvideBody(std::move(answer)));
+}
+
 void Fill(httplib::Response& response, WebResponse answer)
 {
     const std::size_t size = answer.body.size() * answer.repeats;
@@ -116,8 +168,7 @@ void Fill(httplib::Response& response, WebResponse answer)
     response.status = answer.status;
     for (const auto& [name, value] : answer.headers)
         response.set_header(name, value);
-    if (const std::string contentType = answer.contentType; size > 0)
-        response.set_content_provider(size, contentType, ProvideBody(std::move(answer)));
+    SetBody(response, std::move(answer));
 }
 
 } // namespace

@@ -21,6 +21,11 @@ bool Serves(const std::string& route, const std::string& path)
 
 } // namespace
 
+WebResponse WebResponse::Redirect(const std::string& location, int status)
+{
+    return {.status = status, .body = "moved", .headers = {{"Location", location}}};
+}
+
 std::optional<std::string> WebRequest::GetHeader(const std::string& name) const
 {
     const std::string prefix = name + ':';

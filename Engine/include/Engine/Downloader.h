@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,9 +13,13 @@ class TransferThread;
 
 struct DownloadTask
 {
+    /// What a download may grow to when its caller knows no better.
+    static constexpr std::uint64_t DEFAULT_MAX_BYTES = std::uint64_t(1) << 30;
+
     std::string url;
-    std::string path;            ///< Absolute, in a folder that exists.
-    std::string identifier = {}; ///< For the caller's own use.
+    std::string path;                           ///< Absolute, in a folder that exists.
+    std::string identifier = {};                ///< For the caller's own use.
+    std::uint64_t maxBytes = DEFAULT_MAX_BYTES; ///< Past it, the download fails.
 };
 
 struct DownloadProgress
@@ -38,8 +43,10 @@ struct DownloadError
     std::string text;
 };
 
-/// Streams files to disk side by side, under the same rules as `HttpClient`. A file appears at its path only when
-/// it is whole; a failed download leaves the path as it was. Made and destroyed on the GL thread.
+/// Streams files to disk side by side, under the same rules as `HttpClient`, except for the time: an attempt fails
+/// when it has not ended within `DEADLINE`, or brings fewer than `MIN_BYTES_PER_SECOND` on average over any
+/// `SPEED_WINDOW` from its start. A file appears at its path only when it is whole; a failed download leaves the path
+/// as it was. Made and destroyed on the GL thread.
 class Downloader
 {
 public:
@@ -51,6 +58,10 @@ public:
         std::function<void(const DownloadTask&, const DownloadError&)> onError = {};
         std::function<void(const DownloadTask&, const DownloadProgress&)> onProgress = {};
     };
+
+    static constexpr std::chrono::seconds DEADLINE{60 * 60};
+    static constexpr std::uint64_t MIN_BYTES_PER_SECOND = 1024;
+    static constexpr std::chrono::seconds SPEED_WINDOW{60};
 
     explicit Downloader(Callbacks callbacks);
     /// Abandons the downloads in flight at once. No callback follows.

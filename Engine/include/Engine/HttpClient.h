@@ -40,7 +40,7 @@ struct HttpResponse
     std::shared_ptr<const HttpRequest> request;
     bool succeeded = false; ///< The transfer completed, whatever the status.
     int status = 0;         ///< 0 when no answer came.
-    std::string body;
+    std::string body;       ///< Empty when the transfer failed.
     std::string headerText; ///< As received, with CRLF line ends; the headers of redirects come first.
     std::string errorText;  ///< Empty when the transfer completed.
 
@@ -49,11 +49,15 @@ struct HttpResponse
 };
 
 /// Runs requests side by side on a thread of its own, reusing connections. Certificates are verified, and a
-/// transfer that makes no progress for 30 s fails. GL thread only.
+/// transfer that starts as https is redirected only to https. An attempt fails when it makes no progress for 30 s,
+/// has not ended within `DEADLINE`, or its reply's body grows past `MAX_BODY_BYTES`. GL thread only.
 class HttpClient
 {
 public:
     using Callback = std::function<void(const HttpResponse&)>;
+
+    static constexpr std::chrono::seconds DEADLINE{120};
+    static constexpr std::uint64_t MAX_BODY_BYTES = 16 * 1024 * 1024;
 
     /// The process's client, made on first use and again after `DestroyShared`.
     static HttpClient& Shared();

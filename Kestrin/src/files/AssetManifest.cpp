@@ -1,5 +1,6 @@
 #include "AssetManifest.h"
 
+#include <Engine/Downloader.h>
 #include <Engine/FileSystem.h>
 
 #include <unordered_map>
@@ -22,6 +23,8 @@ std::string TextOf(const rapidjson::Value& value)
 {
     return {value.GetString(), value.GetStringLength()};
 }
+
+constexpr std::uint64_t FILE_SIZE_MARGIN = 1024 * 1024;
 
 bool IsForOtherPlatforms(const std::string& path)
 {
@@ -80,6 +83,14 @@ AssetManifest AssetManifest::Parse(std::string_view text)
         if (!reader.ReadMember(TextOf(member.name), member.value))
             return {rapidjson::kParseErrorValueInvalid};
     return reader.Take();
+}
+
+std::uint64_t AssetManifest::GetMaxFileBytes() const
+{
+    if (totalSize <= 0)
+        return Engine::DownloadTask::DEFAULT_MAX_BYTES;
+    const auto stated = static_cast<std::uint64_t>(totalSize);
+    return stated + stated / 4 + FILE_SIZE_MARGIN;
 }
 
 } // namespace Kestrin

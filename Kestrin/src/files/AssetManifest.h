@@ -17,6 +17,10 @@ struct AssetManifest
 
     static bool IsArchive(const std::string& path) { return path.find(".zip") != std::string::npos; }
 
+    /// What one file of the set may grow to as it downloads: the whole set's stated size, a quarter of it and
+    /// 1 MiB more, for a stated size that is a little short; without a stated size, the downloader's own limit.
+    std::uint64_t GetMaxFileBytes() const;
+
     int errorCode = 0; ///< RapidJSON's.
     std::size_t errorOffset = 0;
 

@@ -43,7 +43,7 @@ void DownloadMgr::RequestFile()
 
         CreateFolder(file.temporaryPath);
         m_run.inFlight.emplace(file.temporaryPath, file);
-        m_downloader.Start({file.url, file.temporaryPath, file.path});
+        m_downloader.Start({file.url, file.temporaryPath, file.path, m_run.maxFileBytes});
     }
 }
 

@@ -130,6 +130,7 @@ void DownloadMgr::Compare(const AssetManifest& server, const AssetManifest& loca
     m_run.isUpToDate = m_run.pending.empty();
     m_run.fileCount = m_run.pending.size();
     m_run.totalSize = server.totalSize;
+    m_run.maxFileBytes = server.GetMaxFileBytes();
 }
 
 /// The manifest is written whole, so the files that are put in place wait for a share of those listed to gather

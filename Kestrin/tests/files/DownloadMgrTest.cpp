@@ -172,6 +172,7 @@ TEST_F(DownloadMgrTest, SpoiltFileLeavesTheOldOneAndTheNextRunFetchesItAlone)
         {{.status = 404}, 9},
         {{.fault = DROP}, 9},
         {{.body = "half of it", .fault = CUT}, 9},
+        {{.body = std::string(64 * 1024, 'x'), .fault = ENDLESS}, 9},
     };
     for (const auto& [answer, code] : CASES)
     {

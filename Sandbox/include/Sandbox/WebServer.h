@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <concepts>
 #include <cstddef>
 #include <functional>
@@ -35,10 +36,14 @@ struct WebRequest
 enum class WebFault
 {
     NONE,
-    DROP,  ///< The connection closes with no answer.
-    CUT,   ///< The connection closes after half of the body.
-    STALL, ///< Nothing follows half of the body, until the client gives up or the server stops.
-    CLOSE, ///< The answer is whole, and then the connection closes, although the answer did not say it would.
+    DROP,    ///< The connection closes with no answer.
+    CUT,     ///< The connection closes after half of the body.
+    STALL,   ///< Nothing follows half of the body, until the client gives up or the server stops.
+    CLOSE,   ///< The answer is whole, and then the connection closes, although the answer did not say it would.
+    ENDLESS, ///< The body, `repeats` times, is one chunk, sent again and again until the client gives up or the server
+             ///< stops.
+    OVERRUN, ///< The answer states the length of one body, and then sends the body again and again.
+    DRIP,    ///< The body goes one byte at a time, with a pause of `dripPause` before each.
 };
 
 struct WebResponse
@@ -49,6 +54,10 @@ struct WebResponse
     std::vector<std::pair<std::string, std::string>> headers = {};
     WebFault fault = WebFault::NONE;
     std::size_t repeats = 1; ///< How many times the body is sent, for a large answer that takes no memory.
+    std::chrono::milliseconds dripPause{20};
+
+    /// An answer that sends the client on to another address, of any scheme.
+    static WebResponse Redirect(const std::string& location, int status = 302);
 };
 
 /// An HTTP server on a free port of 127.0.0.1, listening from construction to destruction. Services add their routes

@@ -121,6 +121,7 @@ private:
 
         double totalSize = 0;
         double receivedSize = 0;
+        std::uint64_t maxFileBytes = Engine::DownloadTask::DEFAULT_MAX_BYTES; ///< What the manifest lets a file be.
     };
 
     // A run's life.
