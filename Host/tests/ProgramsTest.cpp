@@ -165,6 +165,7 @@ TEST_F(Programs, ScriptErrorIsShownAndTheFramesGoOn)
 TEST_F(Programs, ABootThatCannotGoOnEndsTheHostWithOneLine)
 {
     const std::string pack = folder.Path(PACK);
+    const std::string DUMPED_MAIN = "root/Assets/KestrinAssets/Lua/main.luac";
     const std::string MAIN = "[string \"KestrinAssets/Lua/main.lua\"]";
     const std::tuple<const char*, std::function<void()>, std::string> cases[] = {
         {"syntax", [&] { Install("local x = = 1"); }, MAIN + ":1: unexpected symbol near '='"},
@@ -184,6 +185,16 @@ TEST_F(Programs, ABootThatCannotGoOnEndsTheHostWithOneLine)
              ASSERT_EQ(Execute("kestrin-pack other/ " + std::string(PACK)).status, 0);
          },
          "KestrinAssets/Lua/main.lua: not in the pack, and no such file"},
+        {"dumped main",
+         [&] {
+             Install("local file = io.open('dumped', 'wb')\n"
+                     "file:write(string.dump(function() print('ran') end)); file:close()\n"
+                     "Engine.Quit(0)");
+             ASSERT_EQ(Host().status, 0);
+             folder.Write(DUMPED_MAIN, folder.Read("dumped"));
+             ASSERT_EQ(Execute("kestrin-pack other/ " + std::string(PACK)).status, 0);
+         },
+         folder.Path(DUMPED_MAIN) + ": binary chunk refused, scripts load as text only"},
     };
     for (const auto& [name, make, complaint] : cases)
     {
@@ -192,6 +203,7 @@ TEST_F(Programs, ABootThatCannotGoOnEndsTheHostWithOneLine)
         EXPECT_EQ(outcome.status, 1) << name;
         EXPECT_THAT(outcome.err, MatchesRegex("(.*\n)?kestrin-host: [^\n]*\n")) << name;
         EXPECT_THAT(outcome.err, HasSubstr("kestrin-host: " + complaint)) << name;
+        EXPECT_EQ(outcome.out, "") << name;
     }
 }
 
@@ -329,6 +341,7 @@ TEST_F(Programs, TheSandboxsSampleAccountLogsIn)
 TEST_F(Programs, MistakesGetOneLineAndTheirStatus)
 {
     folder.Write("source/a.lua", "return 1");
+    folder.Write("dumped/Lua/a.luac", "\x1BLJ\x02");
     const std::tuple<const char*, int, const char*> cases[] = {
         {"kestrin-host --writable data", 2, "--root"},
         {"kestrin-host --root nowhere --writable data", 2, "nowhere"},
@@ -339,6 +352,7 @@ TEST_F(Programs, MistakesGetOneLineAndTheirStatus)
         {"kestrin-pack nowhere a.fpa", 2, "nowhere"},
         {"kestrin-pack data a.fpa", 1, "no files"},
         {"kestrin-pack source data", 1, "cannot write data"},
+        {"kestrin-pack dumped a.fpa", 1, "dumped/Lua/a.luac: binary chunk refused"},
     };
     for (const auto& [command, status, complaint] : cases)
     {
