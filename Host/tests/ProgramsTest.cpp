@@ -249,8 +249,10 @@ TEST_F(Programs, AGuestLogInThatCannotReachItsServiceNamesTheSettingOrTheAddress
     // Nothing listens on port 1.
     const std::pair<std::string, std::string> cases[] = {
         {"", "  tag: GuestDeviceUrl, environment: none found, file: KestrinAssets/Resource/Settings/AppSetting.xml"},
-        {"http://127.0.0.1:@WEB_PORT@/guest/device", "  url: http://127.0.0.1:@WEB_PORT@/guest/device, status: 0"},
-        {"http://127.0.0.1:1/guest/device", "  url: http://127.0.0.1:1/guest/device, status: 0"},
+        // What stands before an "@" is a user's name and password.
+        {"http://127.0.0.1:@WEB_PORT@/guest/device", "  setting: GuestDeviceUrl, address: http://, status: 0"},
+        {"http://127.0.0.1:1/guest/device?id=secret",
+         "  setting: GuestDeviceUrl, address: http://127.0.0.1:1, status: 0"},
     };
     for (const auto& [url, detail] : cases)
     {
@@ -259,6 +261,7 @@ TEST_F(Programs, AGuestLogInThatCannotReachItsServiceNamesTheSettingOrTheAddress
         const Outcome outcome = Host("--fast --frames 100000");
         EXPECT_EQ(outcome.status, 1) << url;
         EXPECT_THAT(outcome.err, HasSubstr("\n" + detail)) << url;
+        EXPECT_THAT(outcome.err, Not(HasSubstr("/guest/device"))) << url;
     }
 }
 

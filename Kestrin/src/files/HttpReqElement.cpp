@@ -37,6 +37,16 @@ bool IsHttpAddress(const std::string& url)
     return url.find("http:") != std::string::npos || url.find("https:") != std::string::npos;
 }
 
+std::string ShownAddress(const std::string& url)
+{
+    const std::size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos)
+        return "(no address)";
+    const std::size_t hostStart = schemeEnd + 3;
+    const std::string authority = url.substr(hostStart, url.find_first_of("/?#", hostStart) - hostStart);
+    return url.substr(0, hostStart) + authority.substr(authority.rfind('@') + 1);
+}
+
 Engine::HttpResponse FailedTransfer(const char* reason)
 {
     Engine::HttpResponse response;
