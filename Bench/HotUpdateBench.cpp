@@ -94,7 +94,7 @@ void HotUpdate(benchmark::State& state)
 {
     const PublishedSet set(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
     Kestrin::Testing::TestFramework framework;
-    framework.WriteSettings({{"PatchUri", set.Uri()}});
+    framework.WriteSettings({{"PatchUri", set.Uri()}}, "testing");
     framework.Boot();
 
     const auto patches = Kestrin::FindComp<Kestrin::PatchMgr>();

@@ -102,8 +102,9 @@ TEST_F(Programs, KilledUpdateLeavesWholeFilesAndALaterRunCompletesIt)
             kill(std::stoi(folder.Read("pid")), SIGKILL);
         return Sandbox::AssetService(folder.Path("content")).Answer(request);
     });
+    folder.Write("root/Assets/KestrinAssets/Resource/Settings/AppEnvironment.xml", "<A><E>testing</E></A>");
     folder.Write("root/Assets/KestrinAssets/Resource/Settings/AppSetting.xml",
-                 "<S><production><PatchUri>" + server.Url("/GameAssets") + "</PatchUri></production></S>");
+                 "<S><testing><PatchUri>" + server.Url("/GameAssets") + "</PatchUri></testing></S>");
     Install(R"(
         os.execute('echo $PPID >pid')
         local patches, update = Kestrin.GetPatchMgr(), {OnProgress = function() end}
