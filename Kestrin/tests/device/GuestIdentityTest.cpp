@@ -212,10 +212,8 @@ TEST_F(GuestIdentity, AFailedRequestNamesItsSettingAndHostButNeverItsPathAtAnyLe
             EXPECT_THAT(server.GetRequests().back().target, HasSubstr(SECRET));
             EXPECT_FALSE(trace.Contains(SECRET) || trace.Contains("/guest") || trace.Contains("game=")) << trace.Text();
             EXPECT_EQ(trace.Contains("Guest request failed"), level <= Tezzo::Trace::LEVEL_WARNING);
-            if (level == Tezzo::Trace::LEVEL_VERBOSE)
-                EXPECT_TRUE(
-                    trace.Contains("  setting: " + std::string(setting) + ", address: " + address + ", status: 500"))
-                    << trace.Text();
+            const std::string detail = "  setting: " + std::string(setting) + ", address: " + address + ", status: 500";
+            EXPECT_TRUE(level > Tezzo::Trace::LEVEL_VERBOSE || trace.Contains(detail)) << trace.Text();
         }
 }
 
