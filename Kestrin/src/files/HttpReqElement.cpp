@@ -1,5 +1,8 @@
 #include <Kestrin/files/HttpReqElement.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace Kestrin
 {
 namespace
@@ -40,7 +43,11 @@ bool IsHttpAddress(const std::string& url)
 std::string ShownAddress(const std::string& url)
 {
     const std::size_t schemeEnd = url.find("://");
-    if (schemeEnd == std::string::npos)
+    const auto isSchemeChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    };
+    if (schemeEnd == std::string::npos || schemeEnd == 0 ||
+        !std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(schemeEnd), isSchemeChar))
         return "(no address)";
     const std::size_t hostStart = schemeEnd + 3;
     const std::string authority = url.substr(hostStart, url.find_first_of("/?#", hostStart) - hostStart);

@@ -248,6 +248,21 @@ TEST_P(EveryAttempt, ReachesTheServerOnce)
 INSTANTIATE_TEST_SUITE_P(, EveryAttempt, testing::ValuesIn(BEHAVIOURS),
                          [](const auto& info) { return info.param.name; });
 
+TEST(ShownAddress, KeepsOnlyTheSchemeHostAndPort)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://127.0.0.1:8080/guest/token/id?game=1", "http://127.0.0.1:8080"},
+        {"HTTPS://host?token=1", "HTTPS://host"},
+        {"https://user:secret@host/path", "https://host"},
+        {"https://host#part", "https://host"},
+        {"path?next=http://host", "(no address)"},
+        {"host/path", "(no address)"},
+        {"", "(no address)"},
+    };
+    for (const auto& [url, shown] : cases)
+        EXPECT_EQ(ShownAddress(url), shown) << url;
+}
+
 struct Images : Resources
 {
     Images()
