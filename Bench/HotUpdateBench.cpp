@@ -95,7 +95,7 @@ struct UpdatingApp
 {
     explicit UpdatingApp(const TestContent& content, bool tracksProgress = true)
     {
-        framework.WriteSettings({{"PatchUri", content.Uri()}});
+        framework.WriteSettings({{"PatchUri", content.Uri()}}, "testing");
         framework.Boot();
         patches = Kestrin::FindComp<Kestrin::PatchMgr>();
         patches->RegisterSceneRequireData(SCENE, "Set", tracksProgress);

@@ -27,7 +27,7 @@ struct Manifests : TestContent, TestFramework
 {
     Manifests()
     {
-        WriteSettings({{"PatchUri", Uri()}});
+        WriteSettings({{"PatchUri", Uri()}}, "testing");
         Boot();
         RunScript(R"(
             patches = Kestrin.GetPatchMgr()

@@ -1,8 +1,10 @@
-// One input as a pack, plain and enciphered, as cipher text, and as a downloaded archive, in memory and on disk; and
-// the cipher under a key, a sign and rounds that the input gives.
+// One input as a pack, plain and enciphered, as cipher text, as a script, and as a downloaded archive, in memory and on
+// disk, under the usual limits and under small ones that the input gives; and the cipher under a key, a sign and rounds
+// that the input gives.
 
 #include "Target.h"
 
+#include <Engine/LuaStack.h>
 #include <Engine/ZipReader.h>
 #include <Kestrin/Testing/TestFramework.h>
 #include <Kestrin/files/FilePackManager.h>
@@ -45,6 +47,25 @@ void CheckOnlyFilesAndFolders(const std::string& folder)
         TEZZO_CHECK(!entry.is_symlink() && (entry.is_regular_file() || entry.is_directory()));
 }
 
+/// Limits small enough for an input to reach, and to stay below.
+Engine::UnpackLimits MakeSmallLimits(std::string_view input)
+{
+    const std::size_t seed = std::hash<std::string_view>()(input);
+    return {.bytes = seed % 4096, .entries = (seed >> 12) % 8, .readBytes = (seed >> 15) % 4096};
+}
+
+/// The folder holds no more files, and no more bytes in them, than the limits allow.
+void CheckWithin(const std::string& folder, const Engine::UnpackLimits& limits)
+{
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+    if (std::filesystem::exists(folder))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                files += 1, bytes += entry.file_size();
+    TEZZO_CHECK(files <= limits.entries && bytes <= limits.bytes);
+}
+
 struct Packs : Kestrin::Testing::TestFramework
 {
     Packs() { Boot(); }
@@ -65,9 +86,20 @@ struct Packs : Kestrin::Testing::TestFramework
         }
 
         packs->DecryptFromBase64String(text);
+        Compile(input);
         Unpack(input);
         Read(input);
         Cipher(input);
+    }
+
+    /// Only text compiles.
+    static void Compile(std::string_view input)
+    {
+        auto& stack = *Engine::LuaStack::Instance();
+        lua_State* const state = stack.GetState();
+        const bool compiled = stack.LoadBuffer(state, Engine::AsBytes(input), "=fuzz");
+        lua_pop(state, 1);
+        TEZZO_CHECK(!compiled || !Engine::LuaStack::IsBinaryChunk(Engine::AsBytes(input)));
     }
 
     /// Whatever the names say, nothing lands outside the folder, and no link inside it.
@@ -77,24 +109,33 @@ struct Packs : Kestrin::Testing::TestFramework
         if (const auto archive = Engine::ZipReader::Open(Engine::AsBytes(input)))
             archive->ExtractTo(outside.Path("inside/"));
         Engine::Unzip(outside.Write("archive.zip", input), outside.Path("unzipped/"));
+        const auto limits = MakeSmallLimits(input);
+        Engine::Unzip(outside.Path("archive.zip"), outside.Path("bounded/"), limits);
 
         for (const auto& entry : std::filesystem::directory_iterator(outside.Path()))
         {
             const auto name = entry.path().filename();
-            TEZZO_CHECK(name == "inside" || name == "unzipped" || name == "archive.zip");
+            TEZZO_CHECK(name == "inside" || name == "unzipped" || name == "bounded" || name == "archive.zip");
         }
         CheckOnlyFilesAndFolders(outside.Path());
+        CheckWithin(outside.Path("bounded"), limits);
     }
 
-    /// An entry reads whole, as large as the archive states, or not at all.
+    /// An entry reads whole, as large as the archive states, or not at all; and never beyond the limit.
     static void Read(std::string_view input)
     {
         const auto archive = Engine::ZipReader::Open(Engine::AsBytes(input));
-        if (!archive)
+        const auto limits = MakeSmallLimits(input);
+        const auto bounded = Engine::ZipReader::Open(Engine::AsBytes(input), limits);
+        if (!archive || !bounded)
             return;
         for (const auto& [name, size] : StatEntries(input))
+        {
             if (const auto content = archive->Read(name))
                 TEZZO_CHECK(!size || content->size() == *size);
+            if (const auto content = bounded->Read(name))
+                TEZZO_CHECK(content->size() <= limits.readBytes);
+        }
     }
 
     /// What is enciphered deciphers to itself, under any key.

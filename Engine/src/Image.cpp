@@ -26,10 +26,15 @@ Image::Image(Bytes pixels, std::uint32_t width, std::uint32_t height, bool hasAl
 
 std::optional<Image> Image::Decode(ByteView encoded, std::optional<Size> size)
 {
+    return Decode(encoded, [size](Size stated) { return !size || stated == *size; });
+}
+
+std::optional<Image> Image::Decode(ByteView encoded, const Admission& admits)
+{
     if (AsText(encoded).starts_with(PNG_SIGNATURE))
-        return DecodePng(encoded, size);
+        return DecodePng(encoded, admits);
     if (AsText(encoded).starts_with(JPEG_SIGNATURE))
-        return DecodeJpeg(encoded, size);
+        return DecodeJpeg(encoded, admits);
     return std::nullopt;
 }
 
@@ -60,9 +65,9 @@ bool Image::IsSaneSize(std::uint32_t width, std::uint32_t height)
     return std::min(width, height) > 0 && std::max(width, height) <= MAX_SIDE && width * height <= MAX_PIXELS;
 }
 
-bool Image::IsAdmitted(Size stated, std::optional<Size> required)
+bool Image::IsAdmitted(Size stated, const Admission& admits)
 {
-    return IsSaneSize(stated.width, stated.height) && (!required || stated == *required);
+    return admits(stated) && IsSaneSize(stated.width, stated.height);
 }
 
 Bytes Image::MakePixels(std::size_t size)

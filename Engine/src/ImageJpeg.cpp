@@ -94,10 +94,10 @@ void WriteRows(jpeg_compress_struct& jpeg, Bytes& pixels)
 
 } // namespace
 
-std::optional<Image> Image::DecodeJpeg(ByteView encoded, std::optional<Size> size)
+std::optional<Image> Image::DecodeJpeg(ByteView encoded, const Admission& admits)
 {
     Jpeg<jpeg_decompress_struct> jpeg;
-    if (!jpeg.Try([&] { ReadHeader(jpeg, encoded); }) || !IsAdmitted({jpeg.image_width, jpeg.image_height}, size))
+    if (!jpeg.Try([&] { ReadHeader(jpeg, encoded); }) || !IsAdmitted({jpeg.image_width, jpeg.image_height}, admits))
         return std::nullopt;
 
     Bytes pixels = MakePixels(RGB_BYTES * jpeg.image_width * jpeg.image_height);

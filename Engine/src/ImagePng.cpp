@@ -16,11 +16,11 @@ struct Png : png_image
 
 } // namespace
 
-std::optional<Image> Image::DecodePng(ByteView encoded, std::optional<Size> size)
+std::optional<Image> Image::DecodePng(ByteView encoded, const Admission& admits)
 {
     Png png;
     if (!png_image_begin_read_from_memory(&png, encoded.data(), encoded.size()) ||
-        !IsAdmitted({png.width, png.height}, size))
+        !IsAdmitted({png.width, png.height}, admits))
         return std::nullopt;
 
     const bool hasAlpha = png.format & PNG_FORMAT_FLAG_ALPHA;

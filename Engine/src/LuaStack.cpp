@@ -17,6 +17,17 @@ namespace
 using luabridge::LuaRef;
 
 constexpr std::string_view SOURCE_EXTENSION = ".lua";
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+constexpr char DUMPED_CHUNK_MARK = '\x1B';
+
+/// The base library's loaders take text only, as every other way in does.
+constexpr std::string_view TEXT_ONLY_LOADERS = R"(
+    local load, loadfile = load, loadfile
+    function _G.load(chunk, name, _, env) return load(chunk, name, 't', env) end
+    _G.loadstring = _G.load
+    function _G.loadfile(file, _, env) return loadfile(file, 't', env) end
+    function _G.dofile(file) return assert(loadfile(file, 't'))() end)";
+
 constexpr const char* EXTENSIONS_BY_RANK[] = {".dat", ".luac", ".lua"};
 
 std::string WithoutExtension(std::string path)
@@ -42,6 +53,23 @@ std::string FindScript(const std::string& path)
     return {};
 }
 
+/// The chunk's name as a message shows it.
+const char* Shown(const std::string& chunkName)
+{
+    return chunkName.c_str() + (chunkName.starts_with('@') || chunkName.starts_with('='));
+}
+
+/// The text past a "#" line, which the compiler skips, and the line end that closes it.
+std::string_view PastFirstLine(std::string_view text)
+{
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos)
+        return {};
+    const std::string_view rest = text.substr(end + 1);
+    const bool isPair = rest.starts_with(text[end] == '\r' ? '\n' : '\r');
+    return rest.substr(isPair);
+}
+
 LuaRef PopValue(lua_State* state)
 {
     LuaRef value = LuaRef::FromStack(state, -1);
@@ -65,6 +93,9 @@ void LuaStack::Open()
         throw std::bad_alloc();
 
     luaL_openlibs(m_state);
+    if (luaL_loadbufferx(m_state, TEXT_ONLY_LOADERS.data(), TEXT_ONLY_LOADERS.size(), "=loaders", "t") != 0 ||
+        lua_pcall(m_state, 0, 0, 0) != 0)
+        throw std::bad_alloc();
     luabridge::SetErrorLog(m_state, [this](const std::string& report) { Log(report); });
     AddSearcher(SearchFiles);
     RegisterEngineLua(m_state);
@@ -175,12 +206,28 @@ bool LuaStack::Compile(lua_State* state, ByteView chunk, const std::string& chun
         plain = XxTea::Decrypt(chunk.subspan(m_sign.size()), m_key);
         if (plain.empty())
         {
-            lua_pushfstring(state, "cannot decipher %s", chunkName.c_str() + chunkName.starts_with('@'));
+            lua_pushfstring(state, "cannot decipher %s", Shown(chunkName));
             return false;
         }
         chunk = plain;
     }
-    return luaL_loadbuffer(state, AsText(chunk).data(), chunk.size(), chunkName.c_str()) == 0;
+    // A dumped chunk is never checked before it runs, so a crafted one could reach any memory.
+    if (IsBinaryChunk(chunk))
+    {
+        lua_pushfstring(state, "%s: binary chunk refused, scripts load as text only", Shown(chunkName));
+        return false;
+    }
+    return luaL_loadbufferx(state, AsText(chunk).data(), chunk.size(), chunkName.c_str(), "t") == 0;
+}
+
+bool LuaStack::IsBinaryChunk(ByteView chunk)
+{
+    std::string_view text = AsText(chunk);
+    if (text.starts_with(BYTE_ORDER_MARK))
+        text.remove_prefix(BYTE_ORDER_MARK.size());
+    if (text.starts_with('#'))
+        text = PastFirstLine(text);
+    return text.starts_with(DUMPED_CHUNK_MARK);
 }
 
 void LuaStack::Log(const std::string& report) const

@@ -19,7 +19,7 @@ constexpr int UNIX_MODE_SHIFT = 16;
 
 } // namespace
 
-std::unique_ptr<ZipReader> ZipReader::Open(ByteView bytes)
+std::unique_ptr<ZipReader> ZipReader::Open(ByteView bytes, UnpackLimits limits)
 {
     // libzip would take no bytes for a new archive.
     if (bytes.empty())
@@ -27,15 +27,15 @@ std::unique_ptr<ZipReader> ZipReader::Open(ByteView bytes)
 
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, nullptr);
     if (zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, nullptr))
-        return std::unique_ptr<ZipReader>(new ZipReader(archive));
+        return std::unique_ptr<ZipReader>(new ZipReader(archive, limits));
     zip_source_free(source);
     return nullptr;
 }
 
-std::unique_ptr<ZipReader> ZipReader::OpenFile(const std::string& path)
+std::unique_ptr<ZipReader> ZipReader::OpenFile(const std::string& path, UnpackLimits limits)
 {
     zip_t* archive = zip_open(FileSystem::Instance().FindFile(path).c_str(), ZIP_RDONLY, nullptr);
-    return std::unique_ptr<ZipReader>(archive ? new ZipReader(archive) : nullptr);
+    return std::unique_ptr<ZipReader>(archive ? new ZipReader(archive, limits) : nullptr);
 }
 
 ZipReader::~ZipReader()
@@ -48,6 +48,8 @@ try
 {
     const zip_int64_t index = zip_name_locate(m_archive, name.c_str(), 0);
     if (index < 0 || name.find('\0') != std::string::npos)
+        return std::nullopt;
+    if (const auto size = GetStatedSize(static_cast<std::uint64_t>(index)); !size || *size > m_limits.readBytes)
         return std::nullopt;
 
     // The buffer grows with what really arrives, whatever size the archive claims.
@@ -68,6 +70,8 @@ catch (const std::bad_alloc&)
 bool ZipReader::ExtractTo(const std::string& folder)
 {
     const auto count = static_cast<std::uint64_t>(zip_get_num_entries(m_archive, 0));
+    if (!IsWithinLimits(count))
+        return false;
     for (std::uint64_t index = 0; index < count; ++index)
         if (!IsSafe(index))
             return false;
@@ -80,6 +84,30 @@ bool ZipReader::ExtractTo(const std::string& folder)
     for (std::uint64_t index = 0; index < count; ++index)
         if (!Extract(index, fullFolder))
             return false;
+    return true;
+}
+
+std::optional<std::uint64_t> ZipReader::GetStatedSize(std::uint64_t index) const
+{
+    zip_stat_t facts;
+    if (zip_stat_index(m_archive, index, 0, &facts) != 0 || !(facts.valid & ZIP_STAT_SIZE))
+        return std::nullopt;
+    return facts.size;
+}
+
+/// By the sizes that the archive states, which `Stream` holds each entry to.
+bool ZipReader::IsWithinLimits(std::uint64_t count) const
+{
+    if (count > m_limits.entries)
+        return false;
+    std::uint64_t total = 0;
+    for (std::uint64_t index = 0; index < count; ++index)
+    {
+        const auto size = GetStatedSize(index);
+        if (!size || *size > m_limits.bytes - total)
+            return false;
+        total += *size;
+    }
     return true;
 }
 
@@ -108,12 +136,12 @@ bool ZipReader::Extract(std::uint64_t index, const std::string& folder)
 bool ZipReader::Stream(std::uint64_t index, const std::function<bool(ByteView)>& sink)
 {
     const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> entry(zip_fopen_index(m_archive, index, 0), zip_fclose);
-    zip_stat_t facts;
-    if (!entry || zip_stat_index(m_archive, index, 0, &facts) != 0)
+    const auto stated = GetStatedSize(index);
+    if (!entry || !stated)
         return false;
 
     std::array<std::uint8_t, CHUNK_SIZE> chunk;
-    std::uint64_t remaining = facts.size;
+    std::uint64_t remaining = *stated;
     zip_int64_t count = 0;
     while ((count = zip_fread(entry.get(), chunk.data(), chunk.size())) > 0)
     {
@@ -125,9 +153,9 @@ bool ZipReader::Stream(std::uint64_t index, const std::function<bool(ByteView)>&
     return count == 0 && remaining == 0;
 }
 
-bool Unzip(const std::string& archivePath, const std::string& folder)
+bool Unzip(const std::string& archivePath, const std::string& folder, UnpackLimits limits)
 {
-    const auto reader = ZipReader::OpenFile(archivePath);
+    const auto reader = ZipReader::OpenFile(archivePath, limits);
     return reader && reader->ExtractTo(folder);
 }
 

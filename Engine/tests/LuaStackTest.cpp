@@ -75,8 +75,8 @@ TEST_F(LuaStackTest, AScriptFileIsFoundByFolderThenByForm)
 {
     const std::pair<std::string, std::string> byRisingRank[] = {
         {"installed/main.lua", "return 1"},
-        {"installed/main.luac", Compiled("return 2")},
-        {"installed/main.dat", Signed(Compiled("return 3"))},
+        {"installed/main.luac", "return 2"},
+        {"installed/main.dat", Signed("return 3")},
         {"update/main.lua", Signed("return 4")},
     };
     int expected = 0;
@@ -87,6 +87,32 @@ TEST_F(LuaStackTest, AScriptFileIsFoundByFolderThenByForm)
     }
     std::filesystem::remove(resources.Path("installed/main.lua"));
     EXPECT_EQ(stack.RunScriptFile(resources.Path("installed/main.lua")), 3);
+}
+
+TEST_F(LuaStackTest, DumpedChunksAreRefusedEveryWayInAndNeverRun)
+{
+    const std::string dumped = Compiled("ran = true return 1");
+    resources.Write("installed/main.luac", dumped);
+    resources.Write("installed/module.dat", Signed(dumped));
+    resources.Write("installed/marked.lua", "\xEF\xBB\xBF#!/bin/lua\r\n" + dumped);
+
+    EXPECT_EQ(Run(dumped), 0);
+    EXPECT_EQ(stack.RunScriptFile("main.lua"), 0);
+    EXPECT_EQ(Run("return require 'module'"), 0);
+    EXPECT_EQ(Run("return require 'marked'"), 0);
+    const std::string path = resources.Path("installed/main.luac");
+    EXPECT_EQ(Run("local dumped = string.dump(function() ran = true end)\n"
+                  "return not (load(dumped) or load(dumped, 'x', 'b') or loadstring(dumped) or loadfile('" +
+                  path + "', 'b') or pcall(dofile, '" + path + "'))"),
+              1);
+    EXPECT_EQ(Run("return ran == nil and load('return 1', 'x', 'b')() + loadstring('return 1')()"), 2);
+
+    EXPECT_THAT(
+        errors,
+        ElementsAre("test: binary chunk refused, scripts load as text only",
+                    path + ": binary chunk refused, scripts load as text only",
+                    AllOf(HasSubstr("error loading module 'module'"), HasSubstr("module.dat: binary chunk refused")),
+                    AllOf(HasSubstr("error loading module 'marked'"), HasSubstr("marked.lua: binary chunk refused"))));
 }
 
 TEST_F(LuaStackTest, RequireGoesThroughTheSearchPaths)

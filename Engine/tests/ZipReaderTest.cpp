@@ -78,6 +78,32 @@ TEST_F(ZipReaderTest, AnArchiveThatReachesOutsideWritesNothing)
     }
 }
 
+TEST_F(ZipReaderTest, AnArchiveBeyondItsLimitsIsRefusedBeforeAnythingIsReadOrWritten)
+{
+    const std::string content(600, 'a');
+    folder.Write("in/a", content);
+    folder.Write("in/b", content);
+    const std::string archive = Zip("a b");
+    ASSERT_LT(archive.size(), 1000u);
+
+    const std::tuple<UnpackLimits, bool> cases[] = {
+        {{.bytes = 1199, .entries = 2}, false},
+        {{.bytes = 1200, .entries = 1}, false},
+        {{.bytes = 1200, .entries = 2}, true},
+    };
+    for (const auto& [limits, isUnpacked] : cases)
+    {
+        EXPECT_EQ(Unzip(folder.Write("given.zip", archive), folder.Path("out/set"), limits), isUnpacked);
+        EXPECT_EQ(folder.Has("out"), isUnpacked);
+    }
+
+    for (const std::uint64_t readBytes : {599, 600})
+    {
+        const auto reader = ZipReader::Open(AsBytes(archive), {.readBytes = readBytes});
+        EXPECT_EQ(Read(*reader, "a"), readBytes < content.size() ? std::nullopt : std::optional(content));
+    }
+}
+
 TEST_F(ZipReaderTest, DamageNeverPassesForContent)
 {
     const std::string content(200, 'a');

@@ -4,6 +4,7 @@
 
 #include <Engine/AtomicFile.h>
 #include <Engine/FileSystem.h>
+#include <Engine/LuaStack.h>
 #include <Engine/ZipWriter.h>
 #include <Kestrin/files/ScriptCipher.h>
 
@@ -15,11 +16,14 @@ namespace
 
 namespace fs = std::filesystem;
 
+/// Scripts load as text only, so a dumped chunk would only fail later, on the player's device.
 std::string ReadFile(const fs::path& path)
 {
     const auto content = Engine::FileSystem::Instance().ReadFile(path);
     if (!content)
         throw std::runtime_error("cannot read " + path.string());
+    if (Engine::LuaStack::IsBinaryChunk(*content))
+        throw std::runtime_error(path.string() + ": binary chunk refused, scripts are packed as text only");
     return {content->begin(), content->end()};
 }
 

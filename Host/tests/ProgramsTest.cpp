@@ -102,8 +102,9 @@ TEST_F(Programs, KilledUpdateLeavesWholeFilesAndALaterRunCompletesIt)
             kill(std::stoi(folder.Read("pid")), SIGKILL);
         return Sandbox::AssetService(folder.Path("content")).Answer(request);
     });
+    folder.Write("root/Assets/KestrinAssets/Resource/Settings/AppEnvironment.xml", "<A><E>testing</E></A>");
     folder.Write("root/Assets/KestrinAssets/Resource/Settings/AppSetting.xml",
-                 "<S><production><PatchUri>" + server.Url("/GameAssets") + "</PatchUri></production></S>");
+                 "<S><testing><PatchUri>" + server.Url("/GameAssets") + "</PatchUri></testing></S>");
     Install(R"(
         os.execute('echo $PPID >pid')
         local patches, update = Kestrin.GetPatchMgr(), {OnProgress = function() end}
@@ -165,6 +166,7 @@ TEST_F(Programs, ScriptErrorIsShownAndTheFramesGoOn)
 TEST_F(Programs, ABootThatCannotGoOnEndsTheHostWithOneLine)
 {
     const std::string pack = folder.Path(PACK);
+    const std::string DUMPED_MAIN = "root/Assets/KestrinAssets/Lua/main.luac";
     const std::string MAIN = "[string \"KestrinAssets/Lua/main.lua\"]";
     const std::tuple<const char*, std::function<void()>, std::string> cases[] = {
         {"syntax", [&] { Install("local x = = 1"); }, MAIN + ":1: unexpected symbol near '='"},
@@ -184,6 +186,16 @@ TEST_F(Programs, ABootThatCannotGoOnEndsTheHostWithOneLine)
              ASSERT_EQ(Execute("kestrin-pack other/ " + std::string(PACK)).status, 0);
          },
          "KestrinAssets/Lua/main.lua: not in the pack, and no such file"},
+        {"dumped main",
+         [&] {
+             Install("local file = io.open('dumped', 'wb')\n"
+                     "file:write(string.dump(function() print('ran') end)); file:close()\n"
+                     "Engine.Quit(0)");
+             ASSERT_EQ(Host().status, 0);
+             folder.Write(DUMPED_MAIN, folder.Read("dumped"));
+             ASSERT_EQ(Execute("kestrin-pack other/ " + std::string(PACK)).status, 0);
+         },
+         folder.Path(DUMPED_MAIN) + ": binary chunk refused, scripts load as text only"},
     };
     for (const auto& [name, make, complaint] : cases)
     {
@@ -192,6 +204,7 @@ TEST_F(Programs, ABootThatCannotGoOnEndsTheHostWithOneLine)
         EXPECT_EQ(outcome.status, 1) << name;
         EXPECT_THAT(outcome.err, MatchesRegex("(.*\n)?kestrin-host: [^\n]*\n")) << name;
         EXPECT_THAT(outcome.err, HasSubstr("kestrin-host: " + complaint)) << name;
+        EXPECT_EQ(outcome.out, "") << name;
     }
 }
 
@@ -237,8 +250,10 @@ TEST_F(Programs, AGuestLogInThatCannotReachItsServiceNamesTheSettingOrTheAddress
     // Nothing listens on port 1.
     const std::pair<std::string, std::string> cases[] = {
         {"", "  tag: GuestDeviceUrl, environment: none found, file: KestrinAssets/Resource/Settings/AppSetting.xml"},
-        {"http://127.0.0.1:@WEB_PORT@/guest/device", "  url: http://127.0.0.1:@WEB_PORT@/guest/device, status: 0"},
-        {"http://127.0.0.1:1/guest/device", "  url: http://127.0.0.1:1/guest/device, status: 0"},
+        // What stands before an "@" is a user's name and password.
+        {"http://127.0.0.1:@WEB_PORT@/guest/device", "  setting: GuestDeviceUrl, address: http://, status: 0"},
+        {"http://127.0.0.1:1/guest/device?id=secret",
+         "  setting: GuestDeviceUrl, address: http://127.0.0.1:1, status: 0"},
     };
     for (const auto& [url, detail] : cases)
     {
@@ -247,6 +262,7 @@ TEST_F(Programs, AGuestLogInThatCannotReachItsServiceNamesTheSettingOrTheAddress
         const Outcome outcome = Host("--fast --frames 100000");
         EXPECT_EQ(outcome.status, 1) << url;
         EXPECT_THAT(outcome.err, HasSubstr("\n" + detail)) << url;
+        EXPECT_THAT(outcome.err, Not(HasSubstr("/guest/device"))) << url;
     }
 }
 
@@ -329,6 +345,7 @@ TEST_F(Programs, TheSandboxsSampleAccountLogsIn)
 TEST_F(Programs, MistakesGetOneLineAndTheirStatus)
 {
     folder.Write("source/a.lua", "return 1");
+    folder.Write("dumped/Lua/a.luac", "\x1BLJ\x02");
     const std::tuple<const char*, int, const char*> cases[] = {
         {"kestrin-host --writable data", 2, "--root"},
         {"kestrin-host --root nowhere --writable data", 2, "nowhere"},
@@ -339,6 +356,7 @@ TEST_F(Programs, MistakesGetOneLineAndTheirStatus)
         {"kestrin-pack nowhere a.fpa", 2, "nowhere"},
         {"kestrin-pack data a.fpa", 1, "no files"},
         {"kestrin-pack source data", 1, "cannot write data"},
+        {"kestrin-pack dumped a.fpa", 1, "dumped/Lua/a.luac: binary chunk refused"},
     };
     for (const auto& [command, status, complaint] : cases)
     {

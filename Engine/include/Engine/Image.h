@@ -2,6 +2,7 @@
 
 #include <Engine/Bytes.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,10 +35,16 @@ public:
         bool operator==(const Size&) const = default;
     };
 
+    /// Whether a picture of the size that its header states may be decoded.
+    using Admission = std::function<bool(Size stated)>;
+
     /// PNG or JPEG, recognised from the bytes. Nothing when they are neither, damaged or cut short.
     static std::optional<Image> Decode(ByteView encoded) { return Decode(encoded, std::nullopt); }
     /// Only a picture of `size`: one whose header states another is refused before its pixels are decoded.
     static std::optional<Image> Decode(ByteView encoded, std::optional<Size> size);
+    /// Only a picture that `admits` takes. It is asked once the header is read, before any room is made for pixels,
+    /// and before the limits above are applied.
+    static std::optional<Image> Decode(ByteView encoded, const Admission& admits);
     /// Nothing unless there are exactly four bytes for each pixel.
     static std::optional<Image> FromRgba(Bytes pixels, std::uint32_t width, std::uint32_t height);
 
@@ -61,11 +68,11 @@ private:
     Image(Bytes pixels, std::uint32_t width, std::uint32_t height, bool hasAlpha);
 
     static bool IsSaneSize(std::uint32_t width, std::uint32_t height);
-    static bool IsAdmitted(Size stated, std::optional<Size> required);
+    static bool IsAdmitted(Size stated, const Admission& admits);
     /// Room for the decoded pixels, counted.
     static Bytes MakePixels(std::size_t size);
-    static std::optional<Image> DecodePng(ByteView encoded, std::optional<Size> size);
-    static std::optional<Image> DecodeJpeg(ByteView encoded, std::optional<Size> size);
+    static std::optional<Image> DecodePng(ByteView encoded, const Admission& admits);
+    static std::optional<Image> DecodeJpeg(ByteView encoded, const Admission& admits);
 
     std::optional<Bytes> EncodePng(bool withAlpha) const;
     std::optional<Bytes> EncodeJpeg() const;

@@ -48,9 +48,13 @@ public:
     void AddSearcher(lua_CFunction searcher);
     /// "a/b.lua" for the names "a.b", "a/b" and "a.b.lua".
     static std::string PathOfModule(const std::string& name);
+    /// Whether the compiler would take the bytes for a dumped chunk: its mark comes first, past a byte-order mark and
+    /// a "#" line.
+    static bool IsBinaryChunk(ByteView chunk);
 
-    /// Compiles source or bytecode, deciphered if it is signed, and pushes the chunk on `state`, which may be a
-    /// coroutine. On failure it logs the message, pushes that instead and returns false.
+    /// Compiles Lua text, deciphered if it is signed, and pushes the chunk on `state`, which may be a coroutine. A
+    /// dumped (binary) chunk is refused, as it is by the base library's loaders. On failure it logs the message,
+    /// pushes that instead and returns false.
     bool LoadBuffer(lua_State* state, ByteView chunk, const std::string& chunkName);
 
     /// Loads the chunk and runs it.

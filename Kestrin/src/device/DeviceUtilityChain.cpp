@@ -35,16 +35,17 @@ bool DeviceUtility::GetUserLC(std::string& code) const
     return m_isCodeReady;
 }
 
-void DeviceUtility::Send(HttpReqElement request, ReplyHandler handler)
+void DeviceUtility::Send(const char* settingTag, HttpReqElement request, ReplyHandler handler)
 {
     const auto requests = FindComp<ResourceManager>();
     if (!requests || !IsHttpAddress(request.url))
         return (this->*handler)(FailedTransfer(REQUEST_NOT_SENT));
 
-    request.onResponse = [weakSelf = weak_from_this(), handler](const Response& response) {
+    request.onResponse = [weakSelf = weak_from_this(), handler, settingTag](const Response& response) {
         if (!response.IsAccepted())
             Tezzo::Report::Warning("Send", "Guest request failed")
-                .Detail("  url: %s, status: %d, error: %s", response.request->url, response.status, response.errorText);
+                .Detail("  setting: %s, address: %s, status: %d, error: %s", settingTag,
+                        ShownAddress(response.request->url), response.status, response.errorText);
         if (const auto self = weakSelf.lock())
             std::invoke(handler, self, response);
     };

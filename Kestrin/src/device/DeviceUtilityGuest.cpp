@@ -61,7 +61,8 @@ void DeviceUtility::RequestDeviceID()
     body.SetValue("duc", identifiers);
     body.SetUint("pt", IsiOS() ? OS_TYPE_IOS : OS_TYPE_OTHER);
     body.SetString("gd", GD);
-    Send(Post(SettingXML::TAG_GUEST_DEVICE_RUL, {JSON_HEADER}, body), &DeviceUtility::OnDeviceIDResponse);
+    const char* const tag = SettingXML::TAG_GUEST_DEVICE_RUL;
+    Send(tag, Post(tag, {JSON_HEADER}, body), &DeviceUtility::OnDeviceIDResponse);
 }
 
 void DeviceUtility::OnDeviceIDResponse(const Response& response)
@@ -107,7 +108,8 @@ void DeviceUtility::RequestBindID(unsigned int oldDeviceNumber)
     if (oldDeviceNumber != 0)
         body.SetUint("OldDeviceID", oldDeviceNumber);
     body.SetValue("DeviceInfo", info);
-    Send(Post(SettingXML::TAG_GUEST_BIND_ID_URL, {JSON_HEADER}, body), &DeviceUtility::OnUUIDResponse);
+    const char* const tag = SettingXML::TAG_GUEST_BIND_ID_URL;
+    Send(tag, Post(tag, {JSON_HEADER}, body), &DeviceUtility::OnUUIDResponse);
 }
 
 void DeviceUtility::RequestLostDeviceUniqueID(const Ids& ids, unsigned int oldDeviceNumber)
@@ -118,7 +120,7 @@ void DeviceUtility::RequestLostDeviceUniqueID(const Ids& ids, unsigned int oldDe
     url += QueryPart("device", ids.device);
     if (oldDeviceNumber != 0)
         url += QueryPart("old-device", std::to_string(oldDeviceNumber));
-    Send({.url = url}, &DeviceUtility::OnUUIDResponse);
+    Send(SettingXML::TAG_GUEST_BIND_ID_URL, {.url = url}, &DeviceUtility::OnUUIDResponse);
 }
 
 void DeviceUtility::OnUUIDResponse(const Response& response)
@@ -137,7 +139,7 @@ void DeviceUtility::RequestSessionToken(const std::string& deviceStorageId)
     const Tezzo::ExceptionCatcher<std::string> url([&] {
         return Tezzo::Sprintf(ReadSetting(SettingXML::TAG_SESSION_TOKEN_URL), PercentEncode(deviceStorageId), GD);
     });
-    Send({.url = url.GetResult()}, &DeviceUtility::OnSessionTokenResponse);
+    Send(SettingXML::TAG_SESSION_TOKEN_URL, {.url = url.GetResult()}, &DeviceUtility::OnSessionTokenResponse);
 }
 
 void DeviceUtility::OnSessionTokenResponse(const Response& response)
@@ -189,8 +191,8 @@ void DeviceUtility::DoRequestUserLC()
     body.SetString("dtz", "-8");
     body.SetString("dip", "192.168.0.1");
     body.SetString("dl", "zh-TW");
-    Send(Post(SettingXML::TAG_GUEST_LC_RUL, {"Content-Type:application/json", "charset:utf-8"}, body),
-         &DeviceUtility::OnUserLCResponse);
+    const char* const tag = SettingXML::TAG_GUEST_LC_RUL;
+    Send(tag, Post(tag, {"Content-Type:application/json", "charset:utf-8"}, body), &DeviceUtility::OnUserLCResponse);
 }
 
 void DeviceUtility::OnUserLCResponse(const Response& response)

@@ -76,7 +76,8 @@ void DeviceUtility::RequesWebtDeviceID(int mode)
     body.SetString(KEY_WEB_APP_UUID, m_web.appStorage);
     body.SetString(KEY_WEB_DEVICE_UUID, m_web.deviceStorage);
     body.SetString(KEY_ANDROID_ID, GetAndroidId());
-    Send(MakeRawPost(ReadSetting(SettingXML::TAG_GUEST_LOGIN_RUL), {"Content-Type: application/json"}, body.ToString()),
+    const char* const tag = SettingXML::TAG_GUEST_LOGIN_RUL;
+    Send(tag, MakeRawPost(ReadSetting(tag), {"Content-Type: application/json"}, body.ToString()),
          &DeviceUtility::OnWebResponse);
 }
 

@@ -1,5 +1,8 @@
 #include <Kestrin/files/HttpReqElement.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace Kestrin
 {
 namespace
@@ -35,6 +38,20 @@ HttpReqElement MakeUploadPost(std::string url, std::string form)
 bool IsHttpAddress(const std::string& url)
 {
     return url.find("http:") != std::string::npos || url.find("https:") != std::string::npos;
+}
+
+std::string ShownAddress(const std::string& url)
+{
+    const std::size_t schemeEnd = url.find("://");
+    const auto isSchemeChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    };
+    if (schemeEnd == std::string::npos || schemeEnd == 0 ||
+        !std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(schemeEnd), isSchemeChar))
+        return "(no address)";
+    const std::size_t hostStart = schemeEnd + 3;
+    const std::string authority = url.substr(hostStart, url.find_first_of("/?#", hostStart) - hostStart);
+    return url.substr(0, hostStart) + authority.substr(authority.rfind('@') + 1);
 }
 
 Engine::HttpResponse FailedTransfer(const char* reason)

@@ -3,7 +3,10 @@
 #include <BuildSettings.h>
 #include <Kestrin/core/Environment.h>
 #include <Kestrin/core/FindComp.h>
+#include <Tezzo/Report.h>
 #include <Tezzo/Sprintf.h>
+
+#include <boost/algorithm/string/predicate.hpp>
 
 namespace Kestrin
 {
@@ -12,14 +15,22 @@ namespace
 
 constexpr int MAX_RETRIES = 3;
 constexpr float COMPLETE = 100;
+constexpr const char* SECURE_SCHEME = "https://";
+constexpr const char* PLAIN_SCHEME = "http://";
 
-std::string GetAssetsUri(const std::string& name)
+/// The setting, or the build's default where it has none.
+std::string GetPatchBase()
 {
     const auto environment = FindComp<Environment>();
     // Not `ReadSetting`, which would warn of the setting that the build's default stands in for.
     const std::string base = environment ? environment->GetSetting()->GetTagData(SettingXML::TAG_PATCH_URI) : "";
-    return Tezzo::Sprintf("%s/%d/%s", base.empty() ? BuildSettings::DEFAULT_PATCH_URI : base,
-                          environment ? environment->GetAppPatchTimeStamp() : 0, name);
+    return base.empty() ? BuildSettings::DEFAULT_PATCH_URI : base;
+}
+
+std::string GetAssetsUri(const std::string& base, const std::string& name)
+{
+    const auto environment = FindComp<Environment>();
+    return Tezzo::Sprintf("%s/%d/%s", base, environment ? environment->GetAppPatchTimeStamp() : 0, name);
 }
 
 } // namespace
@@ -145,12 +156,37 @@ const RequireData* PatchMgr::TakeNextSet(bool wasUpToDate)
 
 void PatchMgr::ProcessNextData(const RequireData& set)
 {
+    const std::string base = GetPatchBase();
+    if (!IsFetchAllowed(base))
+    {
+        const std::lock_guard lock(m_mutex);
+        return Fail(PatchFailureReason::VERSION_DOWNLOAD_FAIL);
+    }
+
     const auto onFailure = std::bind_front(&PatchMgr::OnDownloadFailed, this);
     if (m_operation == OPERATION_CHECK_ASSETS_VERSION)
-        m_downloader->DownloadAssetsVersion(GetAssetsUri(set.name), set.name, set.tracksProgress, onFailure,
+        m_downloader->DownloadAssetsVersion(GetAssetsUri(base, set.name), set.name, set.tracksProgress, onFailure,
                                             m_revision);
     else if (m_operation == OPERATION_DOWNLOAD_ASSETS)
-        m_downloader->DownloadAssets(GetAssetsUri(set.name), set.name, set.tracksProgress, onFailure);
+        m_downloader->DownloadAssets(GetAssetsUri(base, set.name), set.name, set.tracksProgress, onFailure);
+}
+
+/// An update brings code, so in production it comes only over https, where no one on the way can change it. Each
+/// environment and base is named once a run.
+bool PatchMgr::IsFetchAllowed(const std::string& base)
+{
+    const bool isProduction = Environment::IsProductionSelected();
+    if (boost::istarts_with(base, SECURE_SCHEME) || (!isProduction && !boost::istarts_with(base, PLAIN_SCHEME)))
+        return true;
+
+    const auto environment = FindComp<Environment>();
+    const std::string name = environment ? environment->GetEnvironmentType() : "none";
+    if (m_namedBases.insert(name + ' ' + base).second)
+        Tezzo::Report::Warning("ProcessNextData", isProduction ? "Hot update is refused: production fetches it "
+                                                                 "over https only"
+                                                               : "Hot update travels unprotected over plain http")
+            .Detail("  setting: %s, value: %s, environment: %s", SettingXML::TAG_PATCH_URI, base, name);
+    return !isProduction;
 }
 
 /// Any thread.
@@ -163,6 +199,12 @@ void PatchMgr::OnDownloadFailed(PatchFailureReason reason, const std::string& /*
         --m_attempts.handedOver;
         return;
     }
+    Fail(reason);
+}
+
+/// Under the lock.
+void PatchMgr::Fail(PatchFailureReason reason)
+{
     m_attempts.failureReason = reason;
     m_status = STATUS_FAILED;
 }

@@ -6,6 +6,7 @@
 #include <Kestrin/files/FileManager.h>
 #include <Kestrin/files/ResourceManager.h>
 #include <Sandbox/GuestService.h>
+#include <Tezzo/Testing/TraceCapture.h>
 
 #include <gmock/gmock.h>
 
@@ -186,6 +187,34 @@ TEST_F(GuestIdentity, EveryBadReplyEndsTheChainAndLeavesTheRecords)
         ExpectRecordsAsWritten();
         EXPECT_EQ(GameData("DEVICE_ID_KEY"), "501");
     }
+}
+
+TEST_F(GuestIdentity, AFailedRequestNamesItsSettingAndHostButNeverItsPathAtAnyLevel)
+{
+    const std::string SECRET = "storage-4711";
+    const std::tuple<const char*, const char*, std::string> cases[] = {
+        {GuestService::TOKEN_PATH, "sessionTokenUrl", APP_RECORD},
+        {GuestService::BIND_PATH, "GuestBindIDUrl", ""}, // The lost-device request names the ids in its query.
+    };
+    const std::string address = server.Url();
+    for (const auto& [path, setting, appRecord] : cases)
+        for (const auto level : {Tezzo::Trace::LEVEL_VERBOSE, Tezzo::Trace::LEVEL_INFO, Tezzo::Trace::LEVEL_WARNING,
+                                 Tezzo::Trace::LEVEL_ERROR})
+        {
+            SCOPED_TRACE(std::string(path) + " at level " + std::to_string(level));
+            writable.Write(APP_FILE, appRecord);
+            writable.Write(DEVICE_FILE, R"({"DeviceID":"d","DeviceStorageID":")" + SECRET + R"("})");
+            GuestService::Mount(server);
+            server.Route(path, {.status = 500});
+
+            const Tezzo::Testing::TraceCapture trace(level);
+            EXPECT_EQ(LogIn(NATIVE), "");
+            EXPECT_THAT(server.GetRequests().back().target, HasSubstr(SECRET));
+            EXPECT_FALSE(trace.Contains(SECRET) || trace.Contains("/guest") || trace.Contains("game=")) << trace.Text();
+            EXPECT_EQ(trace.Contains("Guest request failed"), level <= Tezzo::Trace::LEVEL_WARNING);
+            const std::string detail = "  setting: " + std::string(setting) + ", address: " + address + ", status: 500";
+            EXPECT_TRUE(level > Tezzo::Trace::LEVEL_VERBOSE || trace.Contains(detail)) << trace.Text();
+        }
 }
 
 TEST_F(GuestIdentity, ARefusedBindWritesNoRecord)

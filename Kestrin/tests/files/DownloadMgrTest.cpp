@@ -193,7 +193,11 @@ TEST_F(DownloadMgrTest, SpoiltFileLeavesTheOldOneAndTheNextRunFetchesItAlone)
 
 TEST_F(DownloadMgrTest, BadArchivesUnpackNothing)
 {
-    for (const std::string& archive : {Zip({{"fine", "1"}, {"z/../../outside", "2"}}), std::string("no archive")})
+    Files tooMany; // More files than any set needs, each of them empty.
+    for (int i = 0; i <= 65535; ++i)
+        tooMany[std::to_string(i)] = "";
+    for (const std::string& archive :
+         {Zip({{"fine", "1"}, {"z/../../outside", "2"}}), std::string("no archive"), Zip(tooMany)})
     {
         content.Publish("Set", {{"a.zip", archive}});
         EXPECT_EQ(Update(), FailedWith(10));

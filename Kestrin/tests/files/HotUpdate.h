@@ -18,7 +18,8 @@ protected:
 
     HotUpdate()
     {
-        WriteSettings({{"PatchUri", content.Uri()}});
+        // Only plain http is served here, which production refuses.
+        WriteSettings({{"PatchUri", content.Uri()}}, "testing");
         Boot();
         FindPatchMgr();
     }

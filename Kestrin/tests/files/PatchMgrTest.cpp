@@ -1,6 +1,7 @@
 #include "HotUpdate.h"
 
 #include <Kestrin/core/CompMgr.h>
+#include <Tezzo/Testing/TraceCapture.h>
 
 namespace Kestrin::Testing
 {
@@ -8,6 +9,8 @@ namespace
 {
 
 using PatchMgrTest = HotUpdate;
+using testing::HasSubstr;
+using testing::Not;
 
 TEST_F(PatchMgrTest, DownloadStartedFromTheCheckResultFetchesTheFiles)
 {
@@ -93,9 +96,48 @@ TEST_F(PatchMgrTest, DroppedCheckRequestIsAFailureAndIsRetried)
     gate.Open();
     EXPECT_EQ(AwaitResult(), UP_TO_DATE);
 
-    WriteSettings({{"PatchUri", "nowhere"}});
+    WriteSettings({{"PatchUri", "nowhere"}}, "testing");
     RunScript("Kestrin.GetEnvironment():ReloadSetting()");
     EXPECT_EQ(Check(), FailedWith(4));
+}
+
+TEST_F(PatchMgrTest, ProductionFetchesTheUpdateOverHttpsOnlyAndOtherEnvironmentsWarnOfPlainHttp)
+{
+    content.Publish("Set", {{"a", "file"}});
+    const std::string PLAIN = content.Uri();
+    const std::string SECURE = "HTTPS://127.0.0.1:1/sets";
+    const std::string REFUSED =
+        "WARNING: ProcessNextData - Hot update is refused: production fetches it over https only";
+    const std::string UNPROTECTED = "WARNING: ProcessNextData - Hot update travels unprotected over plain http";
+    const std::tuple<const char*, std::string, const char*, std::string> cases[] = {
+        {"production", PLAIN, "4 7 false false", REFUSED}, {"production", "nowhere", "4 7 false false", REFUSED},
+        {"testing", PLAIN, OUT_OF_DATE, UNPROTECTED},      {"development", PLAIN, OUT_OF_DATE, UNPROTECTED},
+        {"production", SECURE, "4 7 false false", ""},
+    };
+    for (const auto& [environment, base, result, warning] : cases)
+    {
+        SCOPED_TRACE(environment + (" " + base));
+        WriteSettings({{"PatchUri", base}}, environment);
+        RunScript("Kestrin.GetEnvironment():ReloadEnvironment()");
+        content.server.ClearRequests();
+
+        const Tezzo::Testing::TraceCapture trace;
+        EXPECT_EQ(Check(), result);
+        EXPECT_EQ(Check(), result);
+        const bool isRefused = warning == REFUSED;
+        EXPECT_EQ(content.server.GetRequests().empty(), base != PLAIN || isRefused);
+        EXPECT_EQ(isRefused ? Download() : result, result);
+
+        const std::string text = trace.Text();
+        EXPECT_THAT(text, Not(HasSubstr(warning == REFUSED ? UNPROTECTED : REFUSED)));
+        if (!warning.empty())
+        {
+            const std::string named =
+                warning + "\n  setting: PatchUri, value: " + base + ", environment: " + environment;
+            ASSERT_THAT(text, HasSubstr(named));
+            EXPECT_EQ(text.find(warning, text.find(warning) + 1), std::string::npos);
+        }
+    }
 }
 
 TEST_F(PatchMgrTest, StoppedCheckEndsSilentlyAndItsLateAnswerIsIgnored)

@@ -7,6 +7,8 @@
 #include <Tezzo/Testing/TraceCapture.h>
 #include <Tezzo/Testing/WaitUntil.h>
 
+#include <boost/crc.hpp>
+
 namespace Kestrin
 {
 namespace
@@ -246,6 +248,21 @@ TEST_P(EveryAttempt, ReachesTheServerOnce)
 INSTANTIATE_TEST_SUITE_P(, EveryAttempt, testing::ValuesIn(BEHAVIOURS),
                          [](const auto& info) { return info.param.name; });
 
+TEST(ShownAddress, KeepsOnlyTheSchemeHostAndPort)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://127.0.0.1:8080/guest/token/id?game=1", "http://127.0.0.1:8080"},
+        {"HTTPS://host?token=1", "HTTPS://host"},
+        {"https://user:secret@host/path", "https://host"},
+        {"https://host#part", "https://host"},
+        {"path?next=http://host", "(no address)"},
+        {"host/path", "(no address)"},
+        {"", "(no address)"},
+    };
+    for (const auto& [url, shown] : cases)
+        EXPECT_EQ(ShownAddress(url), shown) << url;
+}
+
 struct Images : Resources
 {
     Images()
@@ -255,12 +272,39 @@ struct Images : Resources
                   "force, Record) end");
     }
 
-    std::string MakePng(std::uint32_t side) const
+    std::string MakePng(std::uint32_t side, const std::string& extension = ".png", std::uint32_t height = 0) const
     {
-        Engine::Bytes pixels(side * side * 4);
+        height = height > 0 ? height : side;
+        Engine::Bytes pixels(std::size_t{side} * height * 4);
         std::ranges::generate(pixels, [noise = 1u]() mutable { return (noise *= 2654435761u) >> 24; });
-        Engine::Image::FromRgba(pixels, side, side)->Save(resources.Path("made.png"));
-        return resources.Read("made.png");
+        Engine::Image::FromRgba(pixels, side, height)->Save(resources.Path("made" + extension));
+        return resources.Read("made" + extension);
+    }
+
+    /// The picture with another size in its header, which is all that a decoder reads before it makes room.
+    static std::string Stating(std::string picture, std::uint32_t width, std::uint32_t height)
+    {
+        const auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                picture[at + i] = static_cast<char>(value >> (8 * (bytes - 1 - i)));
+        };
+        if (picture.starts_with("\x89PNG"))
+        {
+            constexpr std::size_t HEADER = 12;
+            constexpr std::size_t CHECKSUM = 29;
+            put(16, width, 4);
+            put(20, height, 4);
+            boost::crc_32_type crc;
+            crc.process_bytes(&picture[HEADER], CHECKSUM - HEADER);
+            put(CHECKSUM, crc.checksum(), 4);
+        }
+        else
+        {
+            const std::size_t frame = picture.find("\xFF\xC0");
+            put(frame + 5, height, 2);
+            put(frame + 7, width, 2);
+        }
+        return picture;
     }
 };
 
@@ -280,6 +324,37 @@ TEST_F(Images, APictureIsFetchedOnceUnlessForced)
     EXPECT_THAT(TakeRecords(), ElementsAre("true " + path));
     Drain();
     EXPECT_THAT(GetPaths(), ElementsAre("/big", "/big"));
+}
+
+TEST_F(Images, APictureLargerThanAScreenIsRefusedFromItsHeaderWithAWarning)
+{
+    const std::tuple<std::string, std::string, const char*> cases[] = {
+        {"/square", Stating(MakePng(16), 5792, 5792), "5792 x 5792"},
+        {"/wide", Stating(MakePng(16, ".jpg"), 4097, 16), "4097 x 16"},
+        {"/tall", Stating(MakePng(16), 1, 20000), "1 x 20000"},
+    };
+    const std::string path = writable.Path("image/news/a.png");
+    for (const auto& [route, picture, size] : cases)
+    {
+        server.Route(route, {.body = picture});
+        const Tezzo::Testing::TraceCapture trace;
+        const std::uint64_t decodedBefore = Engine::Image::GetDecodedBytes();
+        RunScript("Fetch('" + route + "?key=secret', 'a.png', true)");
+        Drain();
+        EXPECT_THAT(TakeRecords(), ElementsAre("false ")) << route;
+        EXPECT_EQ(Engine::Image::GetDecodedBytes(), decodedBefore) << route;
+        const std::string warning = "WARNING: LoadImageFromURL - Picture is larger than a screen and is refused\n"
+                                    "  address: " +
+                                    server.Url() + ", file: " + path + ", size: " + size + ", limit: 4096 a side\n";
+        EXPECT_THAT(trace.Text(), HasSubstr(warning)) << route;
+        EXPECT_FALSE(trace.Contains("secret")) << route;
+    }
+    EXPECT_FALSE(writable.Has("image/news/a.png"));
+
+    server.Route("/screen", {.body = MakePng(1, ".png", 4096)});
+    RunScript("Fetch('/screen', 'a.png', true)");
+    Drain();
+    EXPECT_THAT(TakeRecords(), ElementsAre("true " + path));
 }
 
 TEST_F(Images, WhatCannotBeFetchedDecodedOrSavedFailsAndKeepsTheOldFile)

@@ -156,8 +156,9 @@ private:
     /// Takes in the native records, and returns the ids as they hold them.
     Ids LoadNativeIds();
     void SaveIds(const Ids& ids, bool web) const;
-    /// A request that cannot be sent, or is dropped, is handled as a failed transfer.
-    void Send(HttpReqElement request, ReplyHandler handler);
+    /// A request that cannot be sent, or is dropped, is handled as a failed transfer. The setting tag names the
+    /// address in a warning, since the address itself may carry ids.
+    void Send(const char* settingTag, HttpReqElement request, ReplyHandler handler);
     void EndChain() { m_isCodeReady = true; }
 
     void OnDeviceIDResponse(const Response& response);

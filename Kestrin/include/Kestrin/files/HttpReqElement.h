@@ -49,6 +49,10 @@ HttpReqElement MakeUploadPost(std::string url, std::string form);
 /// Whether a request for the URL would be sent at all.
 bool IsHttpAddress(const std::string& url);
 
+/// What a trace line may show of a request's URL: its scheme, host and port. The path, the query and a user's name or
+/// password can carry credentials, such as the ids that buy a guest log-in.
+std::string ShownAddress(const std::string& url);
+
 inline constexpr char REQUEST_NOT_SENT[] = "The request cannot be sent";
 inline constexpr char REQUEST_STOPPED[] = "The request was stopped";
 

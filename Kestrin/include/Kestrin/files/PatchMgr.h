@@ -4,6 +4,8 @@
 #include <Kestrin/files/DownloadMgr.h>
 #include <Tezzo/FiniteState.h>
 
+#include <set>
+
 namespace Kestrin
 {
 
@@ -87,7 +89,9 @@ private:
     void Advance();
     const RequireData* TakeNextSet(bool wasUpToDate);
     void ProcessNextData(const RequireData& set);
+    bool IsFetchAllowed(const std::string& base);
     void OnDownloadFailed(PatchFailureReason reason, const std::string& message);
+    void Fail(PatchFailureReason reason);
     void ReportResult();
 
     PATCH_OPERATION m_operation = OPERATION_NONE;
@@ -97,6 +101,7 @@ private:
     std::string m_revision;
     bool m_isAllUpToDate = true;
     Callbacks m_callbacks;
+    std::set<std::string> m_namedBases; ///< Those of the warnings written, by environment and base.
 
     mutable Tezzo::SimpleMutex m_mutex; ///< Never held across a call of the downloader, which calls back under its own.
     Attempts m_attempts;
