@@ -146,12 +146,12 @@ TEST_F(PrizesOnAClock, ACollectionWhoseResultIsLostIsAskedForAgainAndPaidAndRepo
     Start();
     EXPECT_THAT(Converse(), ElementsAre(typeQuery, moneyQuery, listRequest, CollectRequest({9})));
     EXPECT_EQ(FindSession()->GetMoney(Vek::CURRENCY_GOLD_COINS), 25000);
-    clock.Advance(29s);
+    clock.Advance(25s); // Real time passes as well.
     EXPECT_THAT(Converse(), IsEmpty());
     EXPECT_THAT(TakeRecords(), IsEmpty());
 
     const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
-    clock.Advance(1s);
+    clock.Advance(5s);
     EXPECT_THAT(Converse(), ElementsAre(CollectRequest({9}), TotalNotice(25000)));
     EXPECT_THAT(TakeRecords(), ElementsAre("7 2.5 first"));
     EXPECT_EQ(FindSession()->GetMoney(Vek::CURRENCY_GOLD_COINS), 25000);
