@@ -1,5 +1,6 @@
 #include <Vek/GooglePlayModel.h>
 
+#include <Tezzo/Report.h>
 #include <Tezzo/Trace.h>
 #include <Tezzo/Unicode.h>
 
@@ -11,6 +12,12 @@ namespace
 /// A list with this status is stored, but the owner is not told.
 constexpr std::int32_t QUIET_LIST_STATUS = 1;
 
+void Answer(const std::optional<GooglePlayModel::QuotaCallback>& check, std::int32_t result)
+{
+    if (check && *check)
+        (*check)(result);
+}
+
 } // namespace
 
 void GooglePlayModel::SetCallBack(std::weak_ptr<GooglePlayModelCallback> callback)
@@ -21,10 +28,10 @@ void GooglePlayModel::SetCallBack(std::weak_ptr<GooglePlayModelCallback> callbac
 
 void GooglePlayModel::ClearCallBacks()
 {
-    QuotaCallback released; // Outlives the lock.
+    std::optional<QuotaCallback> released; // Outlives the lock.
     const std::lock_guard lock(m_mutex);
     m_callback.reset();
-    m_quotaCallback.swap(released);
+    m_quotaCheck.swap(released);
 }
 
 std::shared_ptr<GooglePlayModelCallback> GooglePlayModel::GetCallBack() const
@@ -35,8 +42,9 @@ std::shared_ptr<GooglePlayModelCallback> GooglePlayModel::GetCallBack() const
 
 void GooglePlayModel::SendVerifyQuotaCheck(const std::string& productId, QuotaCallback callback)
 {
+    std::optional<QuotaCallback> replaced(std::move(callback)); // Outlives the lock.
     std::unique_lock lock(m_mutex);
-    m_quotaCallback.swap(callback);
+    m_quotaCheck.swap(replaced);
     lock.unlock();
 
     ArmWait(APP_STORE_EVENT_TYPE_APPROVE_QUOTA_CHECK);
@@ -59,22 +67,42 @@ void GooglePlayModel::OnReply(const Command& command)
         Tezzo::Trace::WriteWarning("Unknown command");
 }
 
+std::optional<GooglePlayModel::QuotaCallback> GooglePlayModel::TakeQuotaCheck()
+{
+    const std::lock_guard lock(m_mutex);
+    return std::exchange(m_quotaCheck, std::nullopt);
+}
+
+void GooglePlayModel::OnQuotaWaitEnded(AppStoreEventResult result)
+{
+    Tezzo::Report::Warning("OnQuotaWaitEnded", result == APP_STORE_EVENT_RESULT_TIMEOUT
+                                                   ? "No quota reply came in time"
+                                                   : "The session went before the quota reply came")
+        .Detail("  result: %d", result);
+    Answer(TakeQuotaCheck(), result);
+}
+
+/// The check is taken before the reply is read, so that a reply that comes twice, or after the wait has ended,
+/// starts no second purchase.
 void GooglePlayModel::OnQuotaReply(const Command& command)
 {
     using enum Tezzo::TextEncodingType;
 
+    const auto check = TakeQuotaCheck();
+    if (!check)
+    {
+        Tezzo::Report::Warning("OnQuotaReply", "No quota check awaits the reply; it is dropped")
+            .Detail("  contentLength: %u", command.GetContentLength());
+        return;
+    }
+
     ApproveQuotaResult quota;
     if (!TakeQuotaResult(command, quota))
-        return;
+        return Answer(check, APP_STORE_EVENT_RESULT_UNREADABLE);
     const auto format = Tezzo::ConvertString(QUOTA_TRACE_FORMAT, Big5, Utf8);
     Tezzo::Trace::WriteInfo(format.c_str(), quota.productId, quota.result);
 
-    std::unique_lock lock(m_mutex);
-    const auto quotaCallback = m_quotaCallback;
-    lock.unlock();
-    if (quotaCallback)
-        quotaCallback(quota.result);
-
+    Answer(check, quota.result);
     if (const auto callback = GetCallBack(); callback && quota.result == APP_STORE_PURCHASE_GRANTED)
         callback->PurchaseItem(quota.productId);
 }

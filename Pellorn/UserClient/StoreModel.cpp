@@ -40,6 +40,7 @@ void StoreModel::Start(IUserClient* session, const UserClientKey& key)
 
     const std::lock_guard lock(m_mutex);
     m_session = dynamic_cast<UserClient&>(*session).GetWeakHandle();
+    m_isStarted = true;
     m_clientKey = key;
     m_channel = channel;
 }
@@ -157,19 +158,40 @@ AppStorePurchasePermission StoreModel::GetPurchasePermission() const
     return m_permission;
 }
 
-bool StoreModel::GetIfHasEvent(AppStoreEvent& event)
+void StoreModel::NoticeEndedWaits()
 {
     const auto now = Tezzo::TickCountManager::GetTickCount();
-    const std::lock_guard lock(m_mutex);
+    const bool isLinked = IsLinked();
+    std::unique_lock lock(m_mutex);
+    const auto result = isLinked || !m_isStarted ? APP_STORE_EVENT_RESULT_TIMEOUT : APP_STORE_EVENT_RESULT_DISCONNECTED;
+    bool hasQuotaWaitEnded = false;
     for (const auto& [type, deadline] : std::map(m_deadlines))
     {
-        if (now < deadline)
+        if (now < deadline && result == APP_STORE_EVENT_RESULT_TIMEOUT)
             continue;
         if (type == APP_STORE_EVENT_TYPE_REPLY_PRODUCT_LIST)
-            m_lists.result = APP_STORE_EVENT_RESULT_TIMEOUT;
-        EndWait(type, APP_STORE_EVENT_RESULT_TIMEOUT);
+            m_lists.result = result;
+        hasQuotaWaitEnded |= type == APP_STORE_EVENT_TYPE_APPROVE_QUOTA_CHECK;
+        EndWait(type, result);
     }
+    lock.unlock();
+
+    if (hasQuotaWaitEnded)
+        OnQuotaWaitEnded(result);
+}
+
+bool StoreModel::GetIfHasEvent(AppStoreEvent& event)
+{
+    NoticeEndedWaits();
     return m_events.TryPopBack(event);
+}
+
+bool StoreModel::IsLinked() const
+{
+    std::unique_lock lock(m_mutex);
+    const auto session = m_session.lock();
+    lock.unlock();
+    return session && !session->IsDisconnecting() && !session->IsDisconnected();
 }
 
 void StoreModel::ArmWait(AppStoreEventType type)

@@ -135,9 +135,12 @@ TEST_F(Store, AFirstGenerationListKeepsAllItsParts)
     EXPECT_EQ(lists.title.status, 3);
 }
 
-TEST_F(Store, APurchaseStartsOnlyOnAWholeReplyWithResultZero)
+TEST_F(Store, EachQuotaCheckHearsOneReplyAndStartsAPurchaseOnlyOnResultZero)
 {
-    model->SendVerifyQuotaCheck("asked", [owner = owner](int result) { owner->Note(Sprintf("Quota:%d", result)); });
+    const auto check = [&] {
+        model->SendVerifyQuotaCheck("asked", [owner = owner](int result) { owner->Note(Sprintf("Quota:%d", result)); });
+    };
+    check();
     EXPECT_EQ(Await(finance, 98),
               Bytes(Writer().Text("{\"userClientKey\":{\"gk\":7,\"uct\":1057,\"vr\":2},\"productId\":\"asked\"}\n")));
 
@@ -151,16 +154,28 @@ TEST_F(Store, APurchaseStartsOnlyOnAWholeReplyWithResultZero)
     };
     for (const auto& [content, expected] : CASES)
     {
+        if (&content != &CASES[0].first)
+            check();
         Reply(98, content);
         Settle();
-        EXPECT_EQ(owner->Rest(), expected) << content;
+        EXPECT_EQ(owner->Rest(), *expected ? expected : "Quota:-1 ") << content;
         EXPECT_THAT(TakeEvents(*model), ElementsAre(std::pair(3, *expected ? 1 : -1))) << content;
     }
 
+    const TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
+    check();
+    Reply(98, CASES[0].first);
+    Reply(98, CASES[0].first);
+    Settle();
+    EXPECT_EQ(owner->Rest(), "Quota:0 Buy:p ");
+    check();
     model->ClearCallBacks();
     Reply(98, CASES[0].first);
     Settle();
     EXPECT_EQ(owner->Rest(), "");
+    EXPECT_THAT(TakeEvents(*model), ElementsAre(std::pair(3, 1)));
+    EXPECT_EQ(trace.Count("WARNING: OnQuotaReply - No quota check awaits the reply; it is dropped"), 2u);
+    EXPECT_TRUE(trace.Contains("it is dropped\n  contentLength: 30\n"));
 }
 
 TEST_F(Store, AReceiptIsSentWholeInPartsOrNotAtAll)
@@ -239,14 +254,20 @@ TEST(StoreModel, WaitsThatAreNotAnsweredTimeOutOnce)
 {
     Tezzo::Testing::FakeClock clock;
     GooglePlayModel model;
+    std::vector<int> quotaResults;
     model.SendCertificate("receipt", "t");
     model.GetProductListV2();
-    model.SendVerifyQuotaCheck("p", {});
+    model.SendVerifyQuotaCheck("p", [&](int result) { quotaResults.push_back(result); });
     model.OnCommand(Received(94, Bytes(Writer().Text("{}"))));
 
     clock.Advance(29999ms);
     EXPECT_THAT(TakeEvents(model), ElementsAre(std::pair(1, 1)));
+    EXPECT_THAT(quotaResults, testing::IsEmpty());
     clock.Advance(1ms);
     EXPECT_THAT(TakeEvents(model), ElementsAre(std::pair(3, -2), std::pair(2, -2)));
     EXPECT_EQ(model.GetProductListV2().result, -2);
+
+    model.OnCommand(Received(98, Bytes(Writer().Text(R"({"productId":"p","result":0})"))));
+    model.NoticeEndedWaits();
+    EXPECT_THAT(quotaResults, ElementsAre(-2));
 }

@@ -23,6 +23,15 @@ void Dispatcher::Once(std::uint8_t type, Handler handler)
     m_loop.Run([&] { m_singleUseHandlers.emplace(type, std::move(handler)); });
 }
 
+void Dispatcher::Misbehave(std::uint8_t type, Misdeed misdeed)
+{
+    m_loop.Run([&] {
+        const Handler handler = GetStandingHandler(type);
+        const Handler misbehaving[] = {InTurn({handler, handler}), StaySilent(), Unheard(handler), ResetConnection()};
+        m_singleUseHandlers.emplace(type, misbehaving[static_cast<int>(misdeed)]);
+    });
+}
+
 std::vector<Frame> Dispatcher::GetFrames() const
 {
     return m_loop.Run([this] { return m_frames; });
@@ -56,7 +65,11 @@ Handler Dispatcher::TakeHandler(std::uint8_t type)
 {
     if (const auto [first, last] = m_singleUseHandlers.equal_range(type); first != last)
         return std::move(m_singleUseHandlers.extract(first).mapped());
+    return GetStandingHandler(type);
+}
 
+Handler Dispatcher::GetStandingHandler(std::uint8_t type) const
+{
     const auto standing = m_handlers.find(type);
     return standing != m_handlers.end() ? standing->second : m_defaultHandler;
 }

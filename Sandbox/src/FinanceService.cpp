@@ -29,6 +29,8 @@ constexpr std::uint8_t NO_PRIZE = 0;
 constexpr std::uint8_t MONEY_PRIZE = 5;
 constexpr std::int32_t GRANTED = 0;
 constexpr std::size_t IDS_PER_REQUEST = 7;
+constexpr std::uint8_t COLLECTED = 0;
+constexpr std::uint8_t ALREADY_COLLECTED = 1;
 
 // Small, so that even short lists come in several parts.
 constexpr std::size_t PRIZES_PER_PART = 2;
@@ -130,10 +132,13 @@ void FinanceService::Collect(Connection& client, const Frame& request)
     std::int64_t total = 0;
     for (std::size_t slot = 0; slot < IDS_PER_REQUEST; ++slot)
     {
+        // A prize that was collected before is named again, so that a request whose result was lost can be
+        // repeated, and is not paid again.
         const auto prize = std::ranges::find(prizes, ids.U32(), &Prize::id);
-        const bool isDue = prize != prizes.end() && !std::exchange(prize->isTaken, true);
+        const bool isKnown = prize != prizes.end();
+        const bool isDue = isKnown && !std::exchange(prize->isTaken, true);
         total += isDue ? prize->amount : 0;
-        results.U8(0).U32(isDue ? prize->id : 0);
+        results.U8(isKnown && !isDue ? ALREADY_COLLECTED : COLLECTED).U32(isKnown ? prize->id : 0);
     }
     m_lobby.Credit(client, Lobby::GOLD_COINS, total);
     Send(client, COLLECT_RESULT, results);

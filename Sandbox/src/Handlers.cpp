@@ -83,6 +83,35 @@ Handler InTurn(std::vector<Handler> handlers)
     };
 }
 
+Handler Unheard(Handler handler)
+{
+    /// Holds back what is sent, and forwards all else.
+    class Holding : public Connection
+    {
+    public:
+        explicit Holding(Connection& client) : m_client(client) { login = client.login; }
+        void SendBytes(const Bytes& bytes) override { sent.push_back(bytes); }
+        void Close() override { m_client.Close(); }
+        void Reset() override { m_client.Reset(); }
+        bool IsOpen() const override { return m_client.IsOpen(); }
+
+        std::vector<Bytes> sent;
+
+    private:
+        Connection& m_client;
+    };
+
+    return [handler](Connection& client, const Frame& frame) {
+        Holding holding(client);
+        handler(holding, frame);
+        client.login = holding.login;
+        if (!holding.sent.empty())
+            holding.sent.pop_back();
+        for (const Bytes& bytes : holding.sent)
+            client.SendBytes(bytes);
+    };
+}
+
 Handler CutFrame(const Frame& frame)
 {
     const Bytes bytes = Encode(frame);

@@ -8,6 +8,7 @@
 #include <Kestrin/device/DeviceUtility.h>
 #include <Kestrin/files/ResourceManager.h>
 #include <Kestrin/net/FindSession.h>
+#include <Tezzo/Report.h>
 
 namespace Kestrin
 {
@@ -49,19 +50,29 @@ void DepositComp::Reconnect()
     if (!session)
         return;
 
+    // The same store client keeps the quota check that it awaits.
+    auto store = session->RequireGooglePlayModel();
+    if (store == m_store)
+        return;
     ReleaseStore();
-    m_store = session->RequireGooglePlayModel();
+    m_store = std::move(store);
     m_store->SetCallBack(weak_from_this());
 }
 
 void DepositComp::ReleaseStore()
 {
     if (const auto store = std::exchange(m_store, nullptr))
+    {
+        store->NoticeEndedWaits(); // A check that a lost session cannot answer is answered now.
         store->ClearCallBacks();
+    }
 }
 
 void DepositComp::Process(float)
 {
+    if (m_store)
+        m_store->NoticeEndedWaits();
+
     const DEPOSIT_STATE state = m_state.Tick();
     if (!m_state.IsJustEntered())
         return;
@@ -94,19 +105,37 @@ void DepositComp::OnListArrived()
 
 bool DepositComp::BuyProductWithName(const std::string& productName)
 {
-    if (!m_store || m_state.Current() != DEPOSIT_STATE_READY)
+    if (!CanBuy(productName))
         return false;
 
-    m_store->SendVerifyQuotaCheck(productName, MakeQuotaFunction());
+    m_isBuying = true;
     m_productName = productName;
+    m_store->SendVerifyQuotaCheck(productName, MakeQuotaFunction());
     return true;
 }
 
+bool DepositComp::CanBuy(const std::string& productName) const
+{
+    if (!m_store || m_state.Current() != DEPOSIT_STATE_READY)
+        return false;
+
+    if (m_isBuying)
+    {
+        Tezzo::Report::Warning("BuyProductWithName", "A purchase is under way")
+            .Detail("  buying: %s, refused: %s", m_productName, productName);
+        return false;
+    }
+    if (!m_store->IsLinked())
+    {
+        Tezzo::Report::Warning("BuyProductWithName", "No session to buy with").Detail("  refused: %s", productName);
+        return false;
+    }
+    return true;
+}
+
+/// Made even without a table, since the component must hear when the purchase ends.
 Vek::GooglePlayModel::QuotaCallback DepositComp::MakeQuotaFunction()
 {
-    if (m_callbacks.IsNil())
-        return nullptr;
-
     return [self = weak_from_this(), callbacks = m_callbacks](std::int32_t code) {
         CallOnGlThread(self, &DepositComp::OnQuotaResult, callbacks, code);
     };
@@ -117,6 +146,11 @@ void DepositComp::OnQuotaResult(const LuaRef& callbacks, std::int32_t code)
     if (!m_store)
         return;
 
+    // An approved purchase runs on until its outcome.
+    if (code != Vek::APP_STORE_PURCHASE_GRANTED)
+        m_isBuying = false;
+    if (callbacks.IsNil())
+        return;
     CallScriptMethod(callbacks, "OnQuotaCheckResult", code);
     RestUnlessRequested();
 }
@@ -136,6 +170,7 @@ void DepositComp::OnBuyResult(bool ok, const std::string&)
 
 void DepositComp::OnOutcome(bool ok)
 {
+    m_isBuying = false;
     Interject(ok ? DEPOSIT_STATE_PURCHASE_SUCCEEDED : DEPOSIT_STATE_PURCHASE_FAILED);
     ReportPurchase(ok, ok ? m_productName : "");
     m_productName.clear();

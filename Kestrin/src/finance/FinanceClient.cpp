@@ -38,7 +38,7 @@ void FinanceClient::CommandProcess(const Command& command)
     case Vek::FINANCE_S2U_PRIZE_LIST:
         return OnPrizeList(m_collector.TakeListPart(command));
     case Vek::FINANCE_S2U_COLLECT_RESULT:
-        return OnGetPrizeResult(command.ReadContent<Vek::GetPrizeItemResults>());
+        return OnGetPrizeResult(m_collector.TakeCollectResult(command));
     case Vek::FINANCE_S2U_PRIZES_CHANGED:
         return m_collector.RequestList();
     case Vek::FINANCE_S2U_SYNC_MONEY:

@@ -62,7 +62,7 @@ void FinanceComp::HandleCommand(const Command& command)
     case Vek::FINANCE_S2U_PRIZE_LIST:
         return OnPrizeList(m_collector.TakeListPart(command));
     case Vek::FINANCE_S2U_COLLECT_RESULT:
-        return OnCollectResult(command.ReadContent<Vek::GetPrizeItemResults>());
+        return OnCollectResult(m_collector.TakeCollectResult(command));
     case Vek::FINANCE_S2U_PRIZES_CHANGED:
         return m_collector.RequestList();
     case Vek::FINANCE_S2U_ATTAIN_MONEY:

@@ -1,6 +1,7 @@
 #include <Kestrin/finance/PrizeCollector.h>
 
 #include <Kestrin/net/FindSession.h>
+#include <Tezzo/Report.h>
 #include <Tezzo/Unicode.h>
 #include <Vek/IServiceClient.h>
 
@@ -48,6 +49,7 @@ void PrizeCollector::Send(const Vek::Command& command)
 
 void PrizeCollector::SendDueRequests()
 {
+    EndOverdueCollecting();
     if (!IsAvailable())
         return;
 
@@ -104,7 +106,31 @@ void PrizeCollector::SendCollectRequest()
             id = (prize++)->first;
 
     m_isCollecting = true;
+    m_collectDeadline = Tezzo::Clock::Steady() + COLLECT_TIMEOUT;
     Send({Vek::FINANCE_U2S_COLLECT_PRIZES, request});
+}
+
+Vek::GetPrizeItemResults PrizeCollector::TakeCollectResult(const Vek::Command& command)
+{
+    auto results = command.ReadContent<Vek::GetPrizeItemResults>();
+    m_collectDeadline.reset();
+    return results;
+}
+
+void PrizeCollector::EndCollecting()
+{
+    m_isCollecting = false;
+    m_collectDeadline.reset();
+}
+
+void PrizeCollector::EndOverdueCollecting()
+{
+    if (!m_collectDeadline || Tezzo::Clock::Steady() < *m_collectDeadline)
+        return;
+
+    Tezzo::Report::Warning("SendDueRequests", "No result of collecting came in time; the prizes are asked for again")
+        .Detail("  pending: %u, waited: %d s", m_pending.size(), COLLECT_TIMEOUT.count());
+    EndCollecting();
 }
 
 } // namespace Kestrin

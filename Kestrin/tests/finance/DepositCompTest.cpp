@@ -1,5 +1,6 @@
 #include "Finance.h"
 
+#include <Kestrin/Testing/FaultyPeers.h>
 #include <Kestrin/Testing/TestJava.h>
 #include <Kestrin/finance/DepositComp.h>
 #include <Tezzo/Testing/TraceCapture.h>
@@ -81,6 +82,23 @@ struct Deposit : FinanceTest
     Sandbox::Dispatcher& requests = platform.Behind(Sandbox::Channel::ServicePass(5));
 };
 
+/// The same, on a clock that the test moves.
+struct DepositOnAClock : RunningClock, Deposit
+{
+    using Misdeed = Sandbox::Dispatcher::Misdeed;
+
+    /// Well past the store client's longest wait.
+    static constexpr auto LONG_AFTER = std::chrono::seconds(Vek::StoreModel::TIMEOUT / 1000 * 2);
+
+    /// What the script hears from now until long after.
+    Lines HearUntilLongAfter()
+    {
+        clock.Advance(LONG_AFTER);
+        RunFrames(3);
+        return TakeRecords();
+    }
+};
+
 } // namespace
 
 TEST_F(Deposit, AListInPartsShowsTheMoneyProductsUntilTheNextReplacesIt)
@@ -136,14 +154,39 @@ TEST_F(Deposit, APurchaseStartsOnlyOnQuotaResultZero)
     EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 3"));
 
     for (const char* reply : {R"({"productId":"gold"})", R"({"productId":"gold","result":null})", R"({"result":0,)"})
-        Push(98, Writer().Text(reply));
-    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult -1", "OnQuotaCheckResult -1"));
+    {
+        requests.Once(98, Sandbox::Reply(Sandbox::Channel::Service(5).Wrap({98, Writer().Text(reply)})));
+        ASSERT_TRUE(Buy("gold"));
+        EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult -1")) << reply;
+    }
     EXPECT_THAT(java.TakeCalls(), IsEmpty());
 
     Call("ClearCallback()");
     ASSERT_TRUE(Buy("gold"));
     EXPECT_THAT(Hear(), IsEmpty());
     EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(gold)"));
+}
+
+TEST_F(Deposit, ASecondBuyWhileAPurchaseRunsIsRefusedWithAWarningNamingTheFirst)
+{
+    GetReady();
+    java.Set("PurchaseItem", "hold"); // The store answers when the test says so.
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
+    ASSERT_TRUE(Buy("gold"));
+    EXPECT_FALSE(Buy("coins")) << "while the quota answer is on its way";
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0"));
+    EXPECT_FALSE(Buy("coins")) << "while the store purchase runs";
+    EXPECT_EQ(trace.Count("WARNING: BuyProductWithName - A purchase is under way"), 2u);
+    EXPECT_TRUE(trace.Contains("A purchase is under way\n  buying: gold, refused: coins\n"));
+
+    Outcome("true");
+    EXPECT_THAT(Hear(), ElementsAre("OnPurchaseResult true gold"));
+    EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(gold)"));
+    EXPECT_EQ(requests.GetFrames(98).size(), 1u);
+
+    ASSERT_TRUE(Buy("unknown"));
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 3"));
+    EXPECT_TRUE(Buy("gold")) << "a refused purchase has ended";
 }
 
 TEST_F(Deposit, OutcomesAndOtherRepliesWithinOneFrameAreAllReported)
@@ -269,4 +312,54 @@ TEST_F(Deposit, TheLogsValuesArriveAsTheyWereGiven)
                 ElementsAre(Pair("AccountId", "1001"), Pair("Info", "100%25 & more"), Pair("OsType", "Android"),
                             Pair("ProductName", "a&b"), Pair("Recepit", "cmVj+ZWlwdA=="),
                             Pair("TransactionId", "t=1")));
+}
+
+TEST_F(DepositOnAClock, AQuotaCheckThatTheBaseAnswersTwiceBuysOnce)
+{
+    GetReady();
+    requests.Misbehave(98, Misdeed::ANSWER_TWICE);
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    ASSERT_TRUE(Buy("gold"));
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0", "OnPurchaseResult true gold"));
+    EXPECT_THAT(HearUntilLongAfter(), IsEmpty());
+    EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(gold)"));
+    EXPECT_EQ(trace.Count("No quota check awaits the reply"), 1u);
+}
+
+TEST_F(DepositOnAClock, AQuotaCheckThatIsNeverAnsweredEndsOnceAtItsBound)
+{
+    using namespace std::chrono_literals;
+    GetReady();
+    requests.Misbehave(98, Misdeed::STAY_SILENT);
+    ASSERT_TRUE(Buy("gold"));
+    clock.Advance(25s); // Real time passes as well.
+    EXPECT_THAT(Hear(), IsEmpty());
+    EXPECT_FALSE(Buy("gold"));
+
+    clock.Advance(5s);
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult -2"));
+    EXPECT_THAT(HearUntilLongAfter(), IsEmpty());
+    EXPECT_THAT(java.TakeCalls(), IsEmpty());
+    EXPECT_EQ(requests.GetFrames(98).size(), 1u);
+
+    ASSERT_TRUE(Buy("gold"));
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0", "OnPurchaseResult true gold"));
+}
+
+TEST_F(DepositOnAClock, APurchaseThatWaitsWhenTheLinkDropsEndsOnceAndNoneStartsWithoutALink)
+{
+    GetReady();
+    requests.Misbehave(98, Misdeed::DROP_LINK);
+    ASSERT_TRUE(Buy("gold"));
+    ASSERT_TRUE(RunUntil([] { return Net()->GetState() == NetComp::STATE_IDLE; })) << "the drop is announced";
+    RunFrames(3);
+    EXPECT_THAT(HearUntilLongAfter(), ElementsAre("OnQuotaCheckResult -3"));
+
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
+    EXPECT_FALSE(Buy("gold"));
+    EXPECT_TRUE(trace.Contains("WARNING: BuyProductWithName - No session to buy with\n  refused: gold\n"));
+    EXPECT_EQ(trace.Count("WARNING"), 1u);
+    EXPECT_THAT(HearUntilLongAfter(), IsEmpty());
+    EXPECT_EQ(requests.GetFrames(98).size(), 1u);
+    EXPECT_THAT(java.TakeCalls(), ElementsAre("OnDisconnected()"));
 }

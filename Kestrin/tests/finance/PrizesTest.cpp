@@ -1,9 +1,11 @@
 #include "Finance.h"
 
+#include <Kestrin/Testing/FaultyPeers.h>
 #include <Kestrin/core/CompMgr.h>
 #include <Kestrin/finance/FinanceClient.h>
 #include <Kestrin/finance/FinanceComp.h>
 #include <Tezzo/Sprintf.h>
+#include <Tezzo/Testing/TraceCapture.h>
 
 using namespace Kestrin;
 using namespace Kestrin::Testing;
@@ -87,6 +89,10 @@ struct Prizes : FinanceTest
     const Frame listRequest{12, "\x05"};
 };
 
+/// The same, on a clock that the test moves.
+struct PrizesOnAClock : RunningClock, Prizes
+{};
+
 } // namespace
 
 TEST_F(Prizes, AListInPartsIsCollectedAndReportedOnceWithItsTotal)
@@ -130,6 +136,43 @@ TEST_F(Prizes, OnlyGoldCoinsThatAreStillDueAreCollected)
 
     EXPECT_THAT(Converse(), ElementsAre(typeQuery, moneyQuery, listRequest, CollectRequest({6}), TotalNotice(25000)));
     EXPECT_THAT(TakeRecords(), ElementsAre("7 2.5 due"));
+}
+
+TEST_F(PrizesOnAClock, ACollectionWhoseResultIsLostIsAskedForAgainAndPaidAndReportedOnce)
+{
+    using namespace std::chrono_literals;
+    Offer({{9, 25000, u"first"}});
+    requests.Misbehave(13, Sandbox::Dispatcher::Misdeed::LOSE_ANSWER);
+    Start();
+    EXPECT_THAT(Converse(), ElementsAre(typeQuery, moneyQuery, listRequest, CollectRequest({9})));
+    EXPECT_EQ(FindSession()->GetMoney(Vek::CURRENCY_GOLD_COINS), 25000);
+    clock.Advance(25s); // Real time passes as well.
+    EXPECT_THAT(Converse(), IsEmpty());
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
+    clock.Advance(5s);
+    EXPECT_THAT(Converse(), ElementsAre(CollectRequest({9}), TotalNotice(25000)));
+    EXPECT_THAT(TakeRecords(), ElementsAre("7 2.5 first"));
+    EXPECT_EQ(FindSession()->GetMoney(Vek::CURRENCY_GOLD_COINS), 25000);
+    EXPECT_TRUE(trace.Contains("WARNING: SendDueRequests - No result of collecting came in time; the prizes are asked "
+                               "for again\n  pending: 1, waited: 30 s\n"));
+
+    clock.Advance(60s);
+    EXPECT_THAT(Converse(), IsEmpty());
+    EXPECT_EQ(trace.Count("WARNING"), 1u);
+}
+
+TEST_F(PrizesOnAClock, AResultThatNamesNoPendingPrizeEndsTheWaitWithoutAnotherRequest)
+{
+    using namespace std::chrono_literals;
+    Offer({{9, 25000, u"first"}});
+    requests.Once(13, Sandbox::Reply(Sandbox::Channel::Service(5).Wrap({14, Bytes(35, '\0')})));
+    Start();
+    EXPECT_THAT(Converse(), ElementsAre(typeQuery, moneyQuery, listRequest, CollectRequest({9})));
+    clock.Advance(60s);
+    EXPECT_THAT(Converse(), IsEmpty());
+    EXPECT_THAT(TakeRecords(), IsEmpty());
 }
 
 TEST_F(Prizes, EveryRequestWaitsUntilTheServiceIsAvailable)

@@ -3,6 +3,7 @@
 #include <Vek/StoreModel.h>
 
 #include <functional>
+#include <optional>
 
 namespace Vek
 {
@@ -35,7 +36,9 @@ public:
     /// Forgets the owner and the quota callback. A call that has begun still ends.
     void ClearCallBacks();
 
-    /// The callback hears every quota reply that reads, before the owner is asked to purchase, until it is replaced.
+    /// The callback hears once, before the owner is asked to purchase: the server's result, or the
+    /// `AppStoreEventResult` of a reply that cannot be read, is not there in time or can no longer come. A second check
+    /// replaces one that is still awaited; a reply that no check awaits is dropped.
     void SendVerifyQuotaCheck(const std::string& productId, QuotaCallback callback);
 
     bool SendProductInfo(const std::string& data) { return SendReceipt(data, {}); }
@@ -52,14 +55,16 @@ private:
     void OnReply(const Command& command) override;
     void OnProductListV2(const AppStoreProductListV2& list) override;
     void OnBadProductList() override;
+    void OnQuotaWaitEnded(AppStoreEventResult result) override;
     void OnQuotaReply(const Command& command);
+    std::optional<QuotaCallback> TakeQuotaCheck();
 
     std::shared_ptr<GooglePlayModelCallback> GetCallBack() const;
 
     static inline std::atomic<std::int32_t> m_serialNumber = 0;
 
     std::weak_ptr<GooglePlayModelCallback> m_callback;
-    QuotaCallback m_quotaCallback;
+    std::optional<QuotaCallback> m_quotaCheck; ///< Set while a check awaits its reply; the callback may be empty.
 };
 
 } // namespace Vek

@@ -50,8 +50,14 @@ public:
     AppStorePurchasePermission GetPurchasePermission() const;
     virtual std::int32_t GetAndAddSerialNumber() = 0;
 
-    /// Notices the waits that have timed out, then takes the newest event.
+    /// Ends the waits whose time is up, and every wait once the session has gone. Call it once per frame.
+    void NoticeEndedWaits();
+
+    /// Notices the waits that have ended, then takes the newest event.
     bool GetIfHasEvent(AppStoreEvent& event);
+
+    /// Whether a request can still reach the server: the session lives and has not disconnected.
+    bool IsLinked() const;
 
     /// Takes any command of the finance service. It never throws, so the channel's other handlers get theirs.
     void OnCommand(const Command& command);
@@ -72,6 +78,8 @@ protected:
     virtual void OnReply(const Command& command) = 0;
     virtual void OnProductListV2(const AppStoreProductListV2&) {}
     virtual void OnBadProductList() {}
+    /// The quota check's reply will not come, for the reason given. Called with no lock held.
+    virtual void OnQuotaWaitEnded(AppStoreEventResult) {}
 
     // These store the reply, whether it reads or not, and tell whether it did.
     bool TakePermission(const Command& command);
@@ -95,6 +103,7 @@ private:
     const StoreRequestType m_purchaseType;
 
     std::weak_ptr<UserClient> m_session;
+    bool m_isStarted = false; ///< A model that never had a session has lost none.
     UserClientKey m_clientKey;
     std::shared_ptr<IServiceClientForUser> m_channel;
 

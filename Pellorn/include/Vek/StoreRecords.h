@@ -121,6 +121,7 @@ enum AppStoreEventType : std::int32_t
 
 enum AppStoreEventResult : std::int32_t
 {
+    APP_STORE_EVENT_RESULT_DISCONNECTED = -3, ///< The session went while the reply was awaited.
     APP_STORE_EVENT_RESULT_TIMEOUT = -2,
     APP_STORE_EVENT_RESULT_UNREADABLE = -1,
     APP_STORE_EVENT_RESULT_NONE = 0,

@@ -24,6 +24,18 @@ public:
     /// Handles one frame of the type, in place of the standing handler. Several take their turns.
     void Once(std::uint8_t type, Handler handler);
 
+    /// Ways to misbehave at one request, each the standing handler's own but for the fault.
+    enum class Misdeed
+    {
+        ANSWER_TWICE,
+        STAY_SILENT,
+        LOSE_ANSWER, ///< Does what is asked; the last frame that it sends, its answer, never arrives.
+        DROP_LINK,   ///< Breaks the connection off instead of answering.
+    };
+
+    /// Handles the next frame of the type as the standing handler would, with the misdeed.
+    void Misbehave(std::uint8_t type, Misdeed misdeed);
+
     /// In the order of arrival, whether handled or not.
     std::vector<Frame> GetFrames() const;
     std::vector<Frame> GetFrames(std::uint8_t type) const;
@@ -37,6 +49,7 @@ public:
 
 private:
     Handler TakeHandler(std::uint8_t type);
+    Handler GetStandingHandler(std::uint8_t type) const;
 
     EventLoop& m_loop;
     std::map<std::uint8_t, Handler> m_handlers;

@@ -42,6 +42,10 @@ Handler CloseConnection();
 Handler ResetConnection();
 Handler InTurn(std::vector<Handler> handlers);
 
+/// Runs the handler, whose last frame, the answer, is then lost on its way: a server that does what it is asked and
+/// never says so. What it sends before that still arrives.
+Handler Unheard(Handler handler);
+
 /// Sends the first half of the frame, and closes.
 Handler CutFrame(const Frame& frame);
 /// A frame of the type with a payload of the longest size, or of one byte more.

@@ -29,11 +29,13 @@ public:
     void ClearCallback() { m_callbacks = {}; }
 
     void RequestProductList() { m_state = DEPOSIT_STATE_REQUEST_LIST; }
-    /// False until a list has been reported, and while another list or an outcome is being reported.
+    /// False until a list has been reported, while another list or an outcome is being reported, while a purchase
+    /// runs (from its quota check to its result) and without a session. Each purchase ends in one quota result that
+    /// refuses it or in one outcome.
     bool BuyProductWithName(const std::string& productName);
     void SetUserVerified(bool) {}
 
-    /// Moves to the store client of the current session. Does nothing without a session.
+    /// Moves to the store client of the current session. Does nothing without a session, or when it is the same.
     void Reconnect();
 
     // From the store client, on the session's worker thread.
@@ -74,6 +76,7 @@ private:
     };
 
     void ReleaseStore();
+    bool CanBuy(const std::string& productName) const;
     void OnRequestList();
     void OnListArrived();
     Vek::GooglePlayModel::QuotaCallback MakeQuotaFunction();
@@ -91,6 +94,7 @@ private:
     luabridge::LuaRef m_callbacks;
     std::shared_ptr<Vek::GooglePlayModel> m_store; ///< Held from the start to the stop.
     bool m_isSessionWaitReported = false;
+    bool m_isBuying = false; ///< From a purchase's quota check to its result.
 };
 
 } // namespace Kestrin

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <Kestrin/core/utils/FrameQueue.h>
+#include <Tezzo/Clock.h>
 #include <Vek/IUserClient.h>
 #include <Vek/PrizeRecords.h>
 #include <Vek/SequenceCommand.h>
 
+#include <chrono>
 #include <map>
+#include <optional>
 
 namespace Kestrin
 {
@@ -30,6 +33,9 @@ public:
     using Prizes = std::map<std::uint32_t, EXCHANGE_ITEM_DATA>; ///< By id.
 
     static constexpr char GOLD_COIN_CODE[] = "00060005";
+    /// How long a request to collect waits for its result before it is sent again. The prizes' ids let the service
+    /// answer a repeated request without paying twice.
+    static constexpr std::chrono::seconds COLLECT_TIMEOUT{30};
     /// "Automatic collection": the text of money that no single prize describes.
     static constexpr char AUTOMATIC_TEXT[] = "自動領取";
 
@@ -45,7 +51,7 @@ public:
     Inbox& GetInbox() { return *m_inbox; }
 
     void Send(const Vek::Command& command);
-    /// Call it once per frame.
+    /// Call it once per frame. A request to collect whose result is overdue is sent again.
     void SendDueRequests();
 
     /// Reads and keeps the type of the prizes that wait.
@@ -59,13 +65,16 @@ public:
     void Keep(const Vek::PrizeItemContent& item, const std::wstring& currencyName = {});
     Prizes& GetPending() { return m_pending; }
 
+    /// Reads a result of collecting, which ends the wait for it; the next request goes out only after `EndCollecting`.
+    Vek::GetPrizeItemResults TakeCollectResult(const Vek::Command& command);
     /// Lets the next request to collect go out.
-    void EndCollecting() { m_isCollecting = false; }
+    void EndCollecting();
 
 private:
     bool IsAvailable() const;
     void SendListRequestIfDue();
     void SendCollectRequest();
+    void EndOverdueCollecting();
 
     std::shared_ptr<Vek::IServiceClientForUser> m_channel;
     const std::shared_ptr<Inbox> m_inbox = std::make_shared<Inbox>();
@@ -78,6 +87,7 @@ private:
 
     Prizes m_pending;
     bool m_isCollecting = false;
+    std::optional<Tezzo::Clock::Duration> m_collectDeadline; ///< While a request to collect awaits its result.
 };
 
 } // namespace Kestrin

@@ -2,6 +2,7 @@
 
 #include <Tezzo/Trace.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ public:
     }
 
     bool Contains(std::string_view piece) const { return Text().find(piece) != std::string::npos; }
+
+    /// How many lines hold the piece.
+    std::size_t Count(std::string_view piece) const
+    {
+        const auto lines = Lines();
+        return std::ranges::count_if(lines, [&](const std::string& line) { return line.find(piece) != line.npos; });
+    }
 
 private:
     void Write(Trace::Level, const std::string& text) override
