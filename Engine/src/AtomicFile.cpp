@@ -1,9 +1,14 @@
 #include <Engine/AtomicFile.h>
 
+#include <Tezzo/Report.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -94,7 +99,28 @@ bool AtomicFile::Check(bool succeeded)
 bool WriteFileAtomically(const std::string& path, ByteView content, Survive survive)
 {
     AtomicFile file(path);
-    return file.Append(content) && file.Commit(survive);
+    if (file.Append(content) && file.Commit(survive))
+        return true;
+    WarnOfFailedWrite(path, file.GetError());
+    return false;
+}
+
+void WarnOfFailedWrite(const std::string& path, int error)
+{
+    WarnOfFailedWrite(path, std::generic_category().message(error));
+}
+
+void WarnOfFailedWrite(const std::string& path, const std::string& reason)
+{
+    // Kept for the whole process, as writers may still fail while it exits.
+    static auto* const mutex = new std::mutex;
+    static auto* const named = new std::set<std::pair<std::string, std::string>>;
+    {
+        const std::lock_guard lock(*mutex);
+        if (!named->emplace(path, reason).second)
+            return;
+    }
+    Tezzo::Report::Warning("WriteFile", "File cannot be written").Detail("  file: %s, reason: %s", path, reason);
 }
 
 } // namespace Engine
