@@ -1,11 +1,13 @@
 #include <Sandbox/AssetService.h>
 #include <Tezzo/Testing/TempFolder.h>
+#include <Tezzo/Testing/WaitUntil.h>
 
 #include <gmock/gmock.h>
 
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <map>
 
 #include <sys/wait.h>
@@ -291,6 +293,52 @@ TEST_F(Programs, SignalEndsTheRunInOrder)
     }
 }
 
+TEST_F(Programs, AStopSignalEndsTheHostWithinSecondsWhateverTheScriptDoes)
+{
+    using std::chrono::seconds;
+    // The grace that --help gives, after which a script that does not give way is ended.
+    constexpr seconds GRACE(5);
+    const std::string READY = "os.execute('echo $PPID >pid.part && mv pid.part pid')\n";
+    const std::string WITNESS = "witness = newproxy(true)\n"
+                                "getmetatable(witness).__gc = function() print('closed') end\n";
+    // Closing the state runs it after the frames, when nothing interrupts scripts any more.
+    const std::string STUCK =
+        "witness = newproxy(true)\n"
+        "getmetatable(witness).__gc = function() os.execute('touch stuck') while true do end end\n";
+    const std::string ENDLESS = "jit.off(); while true do end";
+    // The rows give the first signal, a second one sent once the app is stuck in its end, and the time it took.
+    const std::tuple<const char*, std::string, int, int, int, const char*, seconds, seconds> cases[] = {
+        {"in a frame", WITNESS + "Engine.Schedule(function() " + READY + ENDLESS + " end)", SIGINT, 0, 0, "closed\n",
+         seconds(0), GRACE},
+        {"at start", WITNESS + READY + ENDLESS, SIGTERM, 0, 0, "closed\n", seconds(0), GRACE},
+        {"stuck", STUCK + READY, SIGTERM, 0, 0, "", GRACE, GRACE + seconds(5)},
+        {"second signal", STUCK + READY, SIGTERM, SIGINT, -SIGINT, "", seconds(0), GRACE},
+    };
+    for (const auto& [name, main, first, second, status, out, least, most] : cases)
+    {
+        for (const char* file : {"pid", "stuck"})
+            std::filesystem::remove(folder.Path(file));
+        Install(main);
+        auto run = std::async(std::launch::async, [this] { return Host(); });
+        ASSERT_TRUE(Tezzo::Testing::WaitUntil([&] { return folder.Has("pid"); })) << name;
+
+        const pid_t pid = std::stoi(folder.Read("pid"));
+        const auto sent = std::chrono::steady_clock::now();
+        kill(pid, first);
+        if (second)
+        {
+            ASSERT_TRUE(Tezzo::Testing::WaitUntil([&] { return folder.Has("stuck"); })) << name;
+            kill(pid, second);
+        }
+        const Outcome outcome = run.get();
+        const auto took = std::chrono::steady_clock::now() - sent;
+        EXPECT_EQ(outcome.status, status) << name << '\n' << outcome.err;
+        EXPECT_EQ(outcome.out, out) << name;
+        EXPECT_GE(took, least) << name;
+        EXPECT_LT(took, most) << name;
+    }
+}
+
 TEST_F(Programs, TheJavaSideAnswersOnlyWhenItIsAskedFor)
 {
     Install("print(Engine.GetCurrentLanguage()); io.popen('kill -TERM $PPID'):close()");
@@ -333,6 +381,8 @@ TEST_F(Programs, MistakesGetOneLineAndTheirStatus)
         {"kestrin-host --writable data", 2, "--root"},
         {"kestrin-host --root nowhere --writable data", 2, "nowhere"},
         {"kestrin-host --root . --writable nowhere", 2, "nowhere"},
+        // Not even the superuser can make a file there.
+        {"kestrin-host --root . --writable /proc", 2, "/proc cannot be written: "},
         {"kestrin-host --root . --writable data --frames -1", 2, "--frames"},
         {"kestrin-host --root . --writable data --trace loud", 2, "loud"},
         {"kestrin-host --root . --writable data --slow", 2, "--slow"},
