@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
-#include <set>
 #include <system_error>
 #include <utility>
 
@@ -112,15 +110,8 @@ void WarnOfFailedWrite(const std::string& path, int error)
 
 void WarnOfFailedWrite(const std::string& path, const std::string& reason)
 {
-    // Kept for the whole process, as writers may still fail while it exits.
-    static auto* const mutex = new std::mutex;
-    static auto* const named = new std::set<std::pair<std::string, std::string>>;
-    {
-        const std::lock_guard lock(*mutex);
-        if (!named->emplace(path, reason).second)
-            return;
-    }
-    Tezzo::Report::Warning("WriteFile", "File cannot be written").Detail("  file: %s, reason: %s", path, reason);
+    if (Tezzo::Report::IsFirstTime("WriteFile " + path + '\n' + reason))
+        Tezzo::Report::Warning("WriteFile", "File cannot be written").Detail("  file: %s, reason: %s", path, reason);
 }
 
 } // namespace Engine

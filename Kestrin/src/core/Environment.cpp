@@ -7,8 +7,6 @@
 
 #include <tinyxml2.h>
 
-#include <set>
-
 namespace Kestrin
 {
 namespace
@@ -34,22 +32,15 @@ std::string ReadAsset(const char* path)
     return packs ? packs->GetStringFromGamingAssetFile(path) : std::string();
 }
 
-/// True the first time for each text, so that each missing setting or faulty file is named once.
-bool IsFirstTime(const std::string& subject)
-{
-    static Tezzo::SimpleMutex mutex;
-    static std::set<std::string> named;
-    const std::lock_guard lock(mutex);
-    return named.insert(subject).second;
-}
+using Tezzo::Report;
 
 /// The root element of a text, or null. A text that is there but not well-formed is named with its line.
 const tinyxml2::XMLElement* ParseFile(tinyxml2::XMLDocument& document, const std::string& text, const char* file)
 {
     if (document.Parse(text.c_str()) == tinyxml2::XML_SUCCESS || text.empty())
         return document.RootElement();
-    if (const std::string error = document.ErrorStr(); IsFirstTime(file + error))
-        Tezzo::Report::Warning("LoadSetting", "Settings file is not well-formed XML")
+    if (const std::string error = document.ErrorStr(); Report::IsFirstTime(file + error))
+        Report::Warning("LoadSetting", "Settings file is not well-formed XML")
             .Detail("  file: %s, line: %d, error: %s", file, document.ErrorLineNum(), document.ErrorName());
     return nullptr;
 }
@@ -69,8 +60,8 @@ void CheckSettings(const std::string& text, const std::string& environment)
     const tinyxml2::XMLElement* root = ParseFile(document, text, SETTING_FILE);
     // An empty name follows from a selection that failed before, which is named already.
     if (root && !environment.empty() && !root->FirstChildElement(environment.c_str()) &&
-        IsFirstTime(SETTING_FILE + environment))
-        Tezzo::Report::Warning("LoadSetting", "Settings file has no element for the environment")
+        Report::IsFirstTime(SETTING_FILE + environment))
+        Report::Warning("LoadSetting", "Settings file has no element for the environment")
             .Detail("  environment: %s, file: %s", environment, SETTING_FILE);
 }
 
@@ -126,10 +117,10 @@ std::string ReadSetting(const std::string& tag)
         return {};
 
     std::string value = environment->GetSetting()->GetTagData(tag);
-    if (value.empty() && IsFirstTime(tag))
+    if (value.empty() && Report::IsFirstTime("ReadSetting " + tag))
     {
         const std::string name = environment->GetEnvironmentType();
-        auto report = Tezzo::Report::Warning("ReadSetting", "Setting is not configured");
+        auto report = Report::Warning("ReadSetting", "Setting is not configured");
         report.Detail("  tag: %s, environment: %s, file: %s", tag, name.empty() ? "none found" : name, SETTING_FILE);
         if (environment->IsSettingFileMissing())
             report.Detail("  The file is missing or empty.");

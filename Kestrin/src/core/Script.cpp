@@ -2,15 +2,14 @@
 
 #include <Tezzo/Report.h>
 
-#include <set>
+#include <string>
 
 namespace Kestrin
 {
 
 void WarnOfMissingMethod(std::string_view name)
 {
-    static std::set<std::string, std::less<>> named;
-    if (named.emplace(name).second)
+    if (Tezzo::Report::IsFirstTime("CallScriptMethod " + std::string(name)))
         Tezzo::Report::Warning("CallScriptMethod", "Callback table lacks a function that is called")
             .Detail("  function: %s", std::string(name));
 }
