@@ -305,7 +305,8 @@ TEST_F(Programs, AStopSignalEndsTheHostWithinSecondsWhateverTheScriptDoes)
     const std::string STUCK =
         "witness = newproxy(true)\n"
         "getmetatable(witness).__gc = function() os.execute('touch stuck') while true do end end\n";
-    const std::string ENDLESS = "jit.off(); while true do end";
+    // A wait that never ends. It calls the C library, where the thread sanitizer delivers signals too.
+    const std::string ENDLESS = "jit.off(); while os.time() > 0 do end";
     // The rows give the first signal, a second one sent once the app is stuck in its end, and the time it took.
     const std::tuple<const char*, std::string, int, int, int, const char*, seconds, seconds> cases[] = {
         {"in a frame", WITNESS + "Engine.Schedule(function() " + READY + ENDLESS + " end)", SIGINT, 0, 0, "closed\n",
