@@ -36,6 +36,14 @@ constexpr char LOG_IN[] = R"(
     net:RegisterCallback(callbacks)
 )";
 
+std::size_t Occurrences(const std::string& text, const std::string& piece)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++count;
+    return count;
+}
+
 struct Outcome
 {
     int status;
@@ -150,6 +158,32 @@ TEST_F(Programs, SecondProcessReadsSecureGameData)
     EXPECT_EQ(Host().out, "\n");
     EXPECT_THAT(folder.Read("data/KeyValueStore.dat"), AllOf(HasSubstr("password"), Not(HasSubstr("sesame"))));
     EXPECT_EQ(Host().out, "open sesame\n");
+}
+
+TEST_F(Programs, AWriteThatFailsIsNamedOnceWithTheFileAndWhy)
+{
+    // Not even the superuser can write a file where a folder stands.
+    for (const char* file : {"data/KeyValueStore.dat", "data/sql/game.db"})
+        std::filesystem::create_directories(folder.Path(file) + "/inside");
+    Install(R"(
+        local files, packs = Kestrin.GetFileMgr(), Kestrin.GetFilePackMgr()
+        for i = 1, 3 do
+            files:SaveGameData('score', tostring(i))
+            packs:SaveSecurityGameData('password', 'open sesame')
+        end
+        print(files:LoadGameData('score'), Kestrin.GetSQLiteComp():OpenDB('game'))
+        Engine.Quit())");
+
+    const Outcome outcome = Host("--frames 100 --fast");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "3\t14\n");
+    const std::string HEADLINE = "WARNING: WriteFile - File cannot be written\n";
+    EXPECT_THAT(outcome.err, HasSubstr(HEADLINE + "  file: " + folder.Path("data/KeyValueStore.dat") +
+                                       ", reason: Is a directory\n"));
+    EXPECT_THAT(outcome.err, HasSubstr(HEADLINE + "  file: " + folder.Path("data/sql/game.db") +
+                                       ", reason: Is a directory\n"));
+    EXPECT_THAT(outcome.err, Not(HasSubstr("sesame")));
+    EXPECT_EQ(Occurrences(outcome.err, HEADLINE), 2U) << outcome.err;
 }
 
 TEST_F(Programs, ScriptErrorIsShownAndTheFramesGoOn)
