@@ -180,8 +180,8 @@ TEST_F(Programs, AWriteThatFailsIsNamedOnceWithTheFileAndWhy)
     const std::string HEADLINE = "WARNING: WriteFile - File cannot be written\n";
     EXPECT_THAT(outcome.err, HasSubstr(HEADLINE + "  file: " + folder.Path("data/KeyValueStore.dat") +
                                        ", reason: Is a directory\n"));
-    EXPECT_THAT(outcome.err, HasSubstr(HEADLINE + "  file: " + folder.Path("data/sql/game.db") +
-                                       ", reason: Is a directory\n"));
+    EXPECT_THAT(outcome.err,
+                HasSubstr(HEADLINE + "  file: " + folder.Path("data/sql/game.db") + ", reason: Is a directory\n"));
     EXPECT_THAT(outcome.err, Not(HasSubstr("sesame")));
     EXPECT_EQ(Occurrences(outcome.err, HEADLINE), 2U) << outcome.err;
 }
@@ -243,6 +243,9 @@ TEST_F(Programs, AWaitThatAScriptCausesIsNamedOnce)
          "WARNING: Process - IsReadyToStop must return a table", "  module: 1"},
         {LOG_IN + std::string("callbacks.OnAppleAutoLogin = nil; net:RegisterCallback(callbacks)"),
          "WARNING: RegiterCallback - Callback table lacks a function", "  function: OnAppleAutoLogin"},
+        {"local patches = Kestrin.GetPatchMgr(); patches:RegisterSceneRequireData(1, 'Set', false)\n"
+         "for _ = 1, 2 do patches:CheckAssetsVersion(1, {OnCheckingAssetsVersionResult = print}, '') end",
+         "WARNING: PatchMgr - Callback table lacks a function", "  function: OnProgress"},
         {DO_NOTHING + "Kestrin.GetCore():AddSceneModules(1, {14}, {}); Kestrin.GetCore():ChangeScene(1)",
          "WARNING: IsReadyToStart - Component waits for a session", "  compId: 14"},
         {DO_NOTHING + "Kestrin.GetCore():AddSceneModules(1, {15}, {}); Kestrin.GetCore():ChangeScene(1)",

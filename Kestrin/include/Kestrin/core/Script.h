@@ -38,6 +38,11 @@ LuaRef CallScript(const LuaRef& function, Args&&... args)
     return result;
 }
 
+/// Whether the value is a table with a function under each of the names. A table that lacks one is refused in a
+/// warning in the caller's name that gives the first it lacks, once for each caller and name. Any other value is no
+/// table, which callers take for "no callbacks", and is not named.
+bool AcceptCallbacks(const char* caller, const LuaRef& table, std::initializer_list<const char*> names);
+
 /// Names a callback table that lacks a function its component calls, once for each name.
 void WarnOfMissingMethod(std::string_view name);
 
