@@ -119,17 +119,22 @@ TEST_F(Files, FailedWriteIsNamedOnceForEachFileAndReason)
     EXPECT_FALSE(files.WriteText("Folder", "x"));
     EXPECT_FALSE(files.WriteText("Folder", "y"));
     EXPECT_FALSE(files.WriteText("Missing/file", "z"));
+    writable.Write("Blocked", "");
+    EXPECT_FALSE(files.CreateDirectory("Blocked/sub"));
+    EXPECT_FALSE(files.RenameFile("Nothing", "Target"));
 
     const std::string text = trace.Text();
     for (const std::string& detail : {writable.Path(KeyValueStore::FILE_NAME) + ", reason: Is a directory",
                                       writable.Path("Folder") + ", reason: Is a directory",
-                                      writable.Path("Missing/file") + ", reason: No such file or directory"})
+                                      writable.Path("Missing/file") + ", reason: No such file or directory",
+                                      writable.Path("Blocked/sub") + ", reason: Not a directory",
+                                      writable.Path("Target") + ", reason: No such file or directory"})
     {
         const std::size_t first = text.find("  file: " + detail + '\n');
         ASSERT_NE(first, std::string::npos) << text;
         EXPECT_EQ(text.find(detail, first + detail.size()), std::string::npos) << detail;
     }
-    EXPECT_EQ(std::ranges::count(trace.Lines(), "WARNING: WriteFile - File cannot be written"), 3) << text;
+    EXPECT_EQ(std::ranges::count(trace.Lines(), "WARNING: WriteFile - File cannot be written"), 5) << text;
 }
 
 TEST_F(Files, StoreLosesNoChangeOfConcurrentWriters)
