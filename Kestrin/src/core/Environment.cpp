@@ -12,6 +12,8 @@ namespace Kestrin
 namespace
 {
 
+using Tezzo::Report;
+
 constexpr const char* ENVIRONMENT_FILE = "KestrinAssets/Resource/Settings/AppEnvironment.xml";
 constexpr const char* SETTING_FILE = "KestrinAssets/Resource/Settings/AppSetting.xml";
 
@@ -32,14 +34,12 @@ std::string ReadAsset(const char* path)
     return packs ? packs->GetStringFromGamingAssetFile(path) : std::string();
 }
 
-using Tezzo::Report;
-
 /// The root element of a text, or null. A text that is there but not well-formed is named with its line.
 const tinyxml2::XMLElement* ParseFile(tinyxml2::XMLDocument& document, const std::string& text, const char* file)
 {
-    if (document.Parse(text.c_str()) == tinyxml2::XML_SUCCESS || text.empty())
+    if (document.Parse(text.c_str()) == tinyxml2::XML_SUCCESS)
         return document.RootElement();
-    if (const std::string error = document.ErrorStr(); Report::IsFirstTime(file + error))
+    if (const std::string error = document.ErrorStr(); !text.empty() && Report::IsFirstTime(file + error))
         Report::Warning("LoadSetting", "Settings file is not well-formed XML")
             .Detail("  file: %s, line: %d, error: %s", file, document.ErrorLineNum(), document.ErrorName());
     return nullptr;
