@@ -1,9 +1,12 @@
 #include <Engine/AtomicFile.h>
 
+#include <Tezzo/Report.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -94,7 +97,21 @@ bool AtomicFile::Check(bool succeeded)
 bool WriteFileAtomically(const std::string& path, ByteView content, Survive survive)
 {
     AtomicFile file(path);
-    return file.Append(content) && file.Commit(survive);
+    if (file.Append(content) && file.Commit(survive))
+        return true;
+    WarnOfFailedWrite(path, file.GetError());
+    return false;
+}
+
+void WarnOfFailedWrite(const std::string& path, int error)
+{
+    WarnOfFailedWrite(path, std::generic_category().message(error));
+}
+
+void WarnOfFailedWrite(const std::string& path, const std::string& reason)
+{
+    if (Tezzo::Report::IsFirstTime("WriteFile " + path + '\n' + reason))
+        Tezzo::Report::Warning("WriteFile", "File cannot be written").Detail("  file: %s, reason: %s", path, reason);
 }
 
 } // namespace Engine

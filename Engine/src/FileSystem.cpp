@@ -152,7 +152,11 @@ bool FileSystem::WriteFile(const std::string& path, ByteView content) const
 
 bool FileSystem::RenameFile(const std::string& from, const std::string& to) const
 {
-    return std::rename(PathToChange(from).c_str(), PathToChange(to).c_str()) == 0;
+    const std::string target = PathToChange(to);
+    if (std::rename(PathToChange(from).c_str(), target.c_str()) == 0)
+        return true;
+    WarnOfFailedWrite(target, errno);
+    return false;
 }
 
 bool FileSystem::RemoveFile(const std::string& path) const
@@ -163,9 +167,12 @@ bool FileSystem::RemoveFile(const std::string& path) const
 bool FileSystem::CreateDirectory(const std::string& path) const
 {
     const std::string fullPath = PathToChange(path);
-    boost::system::error_code ignored;
-    fs::create_directories(fullPath, ignored);
-    return IsDirectoryAt(fullPath);
+    boost::system::error_code error;
+    fs::create_directories(fullPath, error);
+    if (IsDirectoryAt(fullPath))
+        return true;
+    WarnOfFailedWrite(fullPath, error ? error.message() : "a file stands in its place");
+    return false;
 }
 
 bool FileSystem::RemoveDirectory(const std::string& path) const

@@ -1,6 +1,7 @@
 #include <Engine/AtomicFile.h>
 #include <Engine/PropertyList.h>
 #include <Engine/Testing/TestEngine.h>
+#include <Tezzo/Testing/TraceCapture.h>
 
 #include <gmock/gmock.h>
 
@@ -103,6 +104,37 @@ TEST_F(Files, DamagedStoreKeepsWhatItCanAndIsSetAside)
         EXPECT_EQ(store.GetString("b"), "") << damage;
         EXPECT_EQ(writable.Read(KeyValueStore::FILE_NAME + ".damaged"s), "1:a\n2:ok\n" + damage);
     }
+}
+
+TEST_F(Files, FailedWriteIsNamedOnceForEachFileAndReason)
+{
+    // Not even the superuser can rename a file over a folder.
+    std::filesystem::create_directories(writable.Path(KeyValueStore::FILE_NAME) + "/inside");
+    std::filesystem::create_directories(writable.Path("Folder"));
+    const Tezzo::Testing::TraceCapture trace;
+
+    EXPECT_FALSE(store.SetString("a", "1"));
+    EXPECT_FALSE(store.SetString("a", "2"));
+    EXPECT_EQ(store.GetString("a"), "2");
+    EXPECT_FALSE(files.WriteText("Folder", "x"));
+    EXPECT_FALSE(files.WriteText("Folder", "y"));
+    EXPECT_FALSE(files.WriteText("Missing/file", "z"));
+    writable.Write("Blocked", "");
+    EXPECT_FALSE(files.CreateDirectory("Blocked/sub"));
+    EXPECT_FALSE(files.RenameFile("Nothing", "Target"));
+
+    const std::string text = trace.Text();
+    for (const std::string& detail : {writable.Path(KeyValueStore::FILE_NAME) + ", reason: Is a directory",
+                                      writable.Path("Folder") + ", reason: Is a directory",
+                                      writable.Path("Missing/file") + ", reason: No such file or directory",
+                                      writable.Path("Blocked/sub") + ", reason: Not a directory",
+                                      writable.Path("Target") + ", reason: No such file or directory"})
+    {
+        const std::size_t first = text.find("  file: " + detail + '\n');
+        ASSERT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.find(detail, first + detail.size()), std::string::npos) << detail;
+    }
+    EXPECT_EQ(std::ranges::count(trace.Lines(), "WARNING: WriteFile - File cannot be written"), 5) << text;
 }
 
 TEST_F(Files, StoreLosesNoChangeOfConcurrentWriters)

@@ -3,15 +3,16 @@
 #include "DesktopJava.h"
 #include "Options.h"
 #include "ReportListener.h"
+#include "StopSignals.h"
 
 #include <Engine/Application.h>
 #include <Engine/FileSystem.h>
 #include <Engine/FrameLoop.h>
+#include <Engine/LuaStack.h>
 #include <Engine/Shutdown.h>
 #include <Kestrin/core/Dari.h>
 #include <Kestrin/core/ModuleMgr.h>
 
-#include <csignal>
 #include <iostream>
 #include <thread>
 
@@ -19,18 +20,7 @@ namespace
 {
 
 using Host::HostOptions;
-
-std::atomic<bool> g_isInterrupted = false;
-
-/// The first signal asks for an orderly end. A second one ends a script that never returns.
-void CatchStopSignals()
-{
-    struct sigaction action = {};
-    action.sa_handler = [](int) { g_isInterrupted = true; };
-    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_RESTART);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
+using Host::StopSignals;
 
 /// Keeps frames an interval apart. Time that a slow frame loses is not made up for.
 class Pacer
@@ -60,12 +50,12 @@ int RunFrames(const HostOptions& options)
 {
     auto& loop = Engine::FrameLoop::Instance();
     Pacer pacer;
-    for (std::uint64_t done = 0; done != options.frames && !loop.GetExitCode() && !g_isInterrupted; ++done)
+    for (std::uint64_t done = 0; done != options.frames && !loop.GetExitCode() && !StopSignals::IsRequested(); ++done)
     {
         if (!options.fast)
             pacer.AwaitFrame();
         loop.RunFrame();
-        if (const std::string failure = FindBootFailure(); !failure.empty())
+        if (const std::string failure = FindBootFailure(); !failure.empty() && !StopSignals::IsRequested())
         {
             std::cerr << "kestrin-host: " << failure << '\n';
             return EXIT_FAILURE;
@@ -86,9 +76,12 @@ int RunApp(const HostOptions& options)
         java.emplace();
     else
         Engine::OnLibraryLoaded();
-    CatchStopSignals();
 
-    const int status = Engine::Application::Current().Launch() ? RunFrames(options) : EXIT_FAILURE;
+    // An interrupted start is a stop that was asked for, not a failure.
+    StopSignals::InterruptScriptsOf(Engine::LuaState());
+    const bool launched = Engine::Application::Current().Launch();
+    const int status = launched ? RunFrames(options) : StopSignals::IsRequested() ? EXIT_SUCCESS : EXIT_FAILURE;
+    StopSignals::InterruptScriptsOf(nullptr);
     java.reset();
     Kestrin::Dari::Instance()->Finalize();
     Engine::Shutdown();
@@ -102,7 +95,9 @@ try
 {
     // Each printed line shows at once, also through a pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    return RunApp(Host::ReadHostOptions(argc, argv));
+    const Host::HostOptions options = Host::ReadHostOptions(argc, argv);
+    const Host::StopSignals signals;
+    return RunApp(options);
 }
 catch (const std::exception& error)
 {

@@ -2,7 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstdlib>
 #include <iostream>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace Host
 {
@@ -21,6 +26,20 @@ const std::map<std::string, Trace::Level> TRACE_LEVELS = {
 const CLI::Validator COUNT(
     [](const std::string& text) {
         return text.find_first_not_of("0123456789") == std::string::npos ? "" : text + " is not a count";
+    },
+    "");
+
+/// A folder where a file can be made; the probe is removed at once. Permissions alone do not tell, as they do not
+/// bind the superuser, nor show a full disk or a read-only mount.
+const CLI::Validator WRITABLE_FOLDER(
+    [](const std::string& folder) {
+        std::string probe = folder + "/.kestrin-host-XXXXXX";
+        const int descriptor = mkstemp(probe.data());
+        if (descriptor < 0)
+            return folder + " cannot be written: " + std::generic_category().message(errno);
+        close(descriptor);
+        unlink(probe.c_str());
+        return std::string();
     },
     "");
 
@@ -56,13 +75,16 @@ HostOptions ReadHostOptions(int argc, char** argv)
 
     CLI::App app("Runs an app's scripts on the headless engine.", "kestrin-host");
     app.footer("The exit status is the code given to Engine.Quit; 0 after --frames, SIGINT or SIGTERM; 1 when the main "
-               "script cannot run.");
+               "script cannot run; 2 for a mistake in the options, such as a missing folder or one that cannot be "
+               "written. The "
+               "first SIGINT or SIGTERM stops the app in order, interrupting a running script where it can; an app "
+               "that has not stopped 5 s later is ended. A second signal ends the program at once.");
     app.add_option("--root", options.root, "The resource root, which holds Assets/")
         ->required()
         ->check(CLI::ExistingDirectory);
     app.add_option("--writable", options.writable, "The folder for all that the app writes")
         ->required()
-        ->check(CLI::ExistingDirectory);
+        ->check(CLI::ExistingDirectory & WRITABLE_FOLDER);
     app.add_option("--frames", options.frames, "Stop after this many frames")->check(COUNT);
     app.add_flag("--fast", options.fast, "Run the frames unpaced, not at 60 a second");
     app.add_flag("--java", options.java, "Start the desktop Java side; without it every bridge gives its default");

@@ -1,11 +1,13 @@
 #include <Sandbox/AssetService.h>
 #include <Tezzo/Testing/TempFolder.h>
+#include <Tezzo/Testing/WaitUntil.h>
 
 #include <gmock/gmock.h>
 
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <map>
 
 #include <sys/wait.h>
@@ -33,6 +35,14 @@ constexpr char LOG_IN[] = R"(
     function callbacks:OnConnected() print(net:GetAccount()); Engine.Quit(0) end
     net:RegisterCallback(callbacks)
 )";
+
+std::size_t Occurrences(const std::string& text, const std::string& piece)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++count;
+    return count;
+}
 
 struct Outcome
 {
@@ -151,6 +161,32 @@ TEST_F(Programs, SecondProcessReadsSecureGameData)
     EXPECT_EQ(Host().out, "open sesame\n");
 }
 
+TEST_F(Programs, AWriteThatFailsIsNamedOnceWithTheFileAndWhy)
+{
+    // Not even the superuser can write a file where a folder stands.
+    for (const char* file : {"data/KeyValueStore.dat", "data/sql/game.db"})
+        std::filesystem::create_directories(folder.Path(file) + "/inside");
+    Install(R"(
+        local files, packs = Kestrin.GetFileMgr(), Kestrin.GetFilePackMgr()
+        for i = 1, 3 do
+            files:SaveGameData('score', tostring(i))
+            packs:SaveSecurityGameData('password', 'open sesame')
+        end
+        print(files:LoadGameData('score'), Kestrin.GetSQLiteComp():OpenDB('game'))
+        Engine.Quit())");
+
+    const Outcome outcome = Host("--frames 100 --fast");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "3\t14\n");
+    const std::string HEADLINE = "WARNING: WriteFile - File cannot be written\n";
+    EXPECT_THAT(outcome.err, HasSubstr(HEADLINE + "  file: " + folder.Path("data/KeyValueStore.dat") +
+                                       ", reason: Is a directory\n"));
+    EXPECT_THAT(outcome.err,
+                HasSubstr(HEADLINE + "  file: " + folder.Path("data/sql/game.db") + ", reason: Is a directory\n"));
+    EXPECT_THAT(outcome.err, Not(HasSubstr("sesame")));
+    EXPECT_EQ(Occurrences(outcome.err, HEADLINE), 2U) << outcome.err;
+}
+
 TEST_F(Programs, ScriptErrorIsShownAndTheFramesGoOn)
 {
     Install("Kestrin.GetCore():ChangeScene(4)\n"
@@ -220,6 +256,9 @@ TEST_F(Programs, AWaitThatAScriptCausesIsNamedOnce)
          "WARNING: Process - IsReadyToStop must return a table", "  module: 1"},
         {LOG_IN + std::string("callbacks.OnAppleAutoLogin = nil; net:RegisterCallback(callbacks)"),
          "WARNING: RegiterCallback - Callback table lacks a function", "  function: OnAppleAutoLogin"},
+        {"local patches = Kestrin.GetPatchMgr(); patches:RegisterSceneRequireData(1, 'Set', false)\n"
+         "for _ = 1, 2 do patches:CheckAssetsVersion(1, {OnCheckingAssetsVersionResult = print}, '') end",
+         "WARNING: PatchMgr - Callback table lacks a function", "  function: OnProgress"},
         {DO_NOTHING + "Kestrin.GetCore():AddSceneModules(1, {14}, {}); Kestrin.GetCore():ChangeScene(1)",
          "WARNING: IsReadyToStart - Component waits for a session", "  compId: 14"},
         {DO_NOTHING + "Kestrin.GetCore():AddSceneModules(1, {15}, {}); Kestrin.GetCore():ChangeScene(1)",
@@ -307,6 +346,53 @@ TEST_F(Programs, SignalEndsTheRunInOrder)
     }
 }
 
+TEST_F(Programs, AStopSignalEndsTheHostWithinSecondsWhateverTheScriptDoes)
+{
+    using std::chrono::seconds;
+    // The grace that --help gives, after which a script that does not give way is ended.
+    constexpr seconds GRACE(5);
+    const std::string READY = "os.execute('echo $PPID >pid.part && mv pid.part pid')\n";
+    const std::string WITNESS = "witness = newproxy(true)\n"
+                                "getmetatable(witness).__gc = function() print('closed') end\n";
+    // Closing the state runs it after the frames, when nothing interrupts scripts any more.
+    const std::string STUCK =
+        "witness = newproxy(true)\n"
+        "getmetatable(witness).__gc = function() os.execute('touch stuck') while true do end end\n";
+    // A wait that never ends. It calls the C library, where the thread sanitizer delivers signals too.
+    const std::string ENDLESS = "jit.off(); while os.time() > 0 do end";
+    // The rows give the first signal, a second one sent once the app is stuck in its end, and the time it took.
+    const std::tuple<const char*, std::string, int, int, int, const char*, seconds, seconds> cases[] = {
+        {"in a frame", WITNESS + "Engine.Schedule(function() " + READY + ENDLESS + " end)", SIGINT, 0, 0, "closed\n",
+         seconds(0), GRACE},
+        {"at start", WITNESS + READY + ENDLESS, SIGTERM, 0, 0, "closed\n", seconds(0), GRACE},
+        {"stuck", STUCK + READY, SIGTERM, 0, 0, "", GRACE, GRACE + seconds(5)},
+        {"second signal", STUCK + READY, SIGTERM, SIGINT, -SIGINT, "", seconds(0), GRACE},
+    };
+    for (const auto& [name, main, first, second, status, out, least, most] : cases)
+    {
+        for (const char* file : {"pid", "stuck"})
+            std::filesystem::remove(folder.Path(file));
+        Install(main);
+        auto run = std::async(std::launch::async, [this] { return Host(); });
+        ASSERT_TRUE(Tezzo::Testing::WaitUntil([&] { return folder.Has("pid"); })) << name;
+
+        const pid_t pid = std::stoi(folder.Read("pid"));
+        const auto sent = std::chrono::steady_clock::now();
+        kill(pid, first);
+        if (second)
+        {
+            ASSERT_TRUE(Tezzo::Testing::WaitUntil([&] { return folder.Has("stuck"); })) << name;
+            kill(pid, second);
+        }
+        const Outcome outcome = run.get();
+        const auto took = std::chrono::steady_clock::now() - sent;
+        EXPECT_EQ(outcome.status, status) << name << '\n' << outcome.err;
+        EXPECT_EQ(outcome.out, out) << name;
+        EXPECT_GE(took, least) << name;
+        EXPECT_LT(took, most) << name;
+    }
+}
+
 TEST_F(Programs, TheJavaSideAnswersOnlyWhenItIsAskedFor)
 {
     Install("print(Engine.GetCurrentLanguage()); io.popen('kill -TERM $PPID'):close()");
@@ -350,6 +436,8 @@ TEST_F(Programs, MistakesGetOneLineAndTheirStatus)
         {"kestrin-host --writable data", 2, "--root"},
         {"kestrin-host --root nowhere --writable data", 2, "nowhere"},
         {"kestrin-host --root . --writable nowhere", 2, "nowhere"},
+        // Not even the superuser can make a file there.
+        {"kestrin-host --root . --writable /proc", 2, "/proc cannot be written: "},
         {"kestrin-host --root . --writable data --frames -1", 2, "--frames"},
         {"kestrin-host --root . --writable data --trace loud", 2, "loud"},
         {"kestrin-host --root . --writable data --slow", 2, "--slow"},

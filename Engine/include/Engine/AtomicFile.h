@@ -41,8 +41,13 @@ private:
     int m_error = 0;
 };
 
-/// Replaces the file at the path through an `AtomicFile`. Any thread.
+/// Replaces the file at the path through an `AtomicFile`, and names a failure with `WarnOfFailedWrite`. Any thread.
 bool WriteFileAtomically(const std::string& path, ByteView content, Survive survive = Survive::CRASH);
+
+/// Names a write that failed, with the system's reason, in one warning for each file and reason however often it
+/// fails. Any thread.
+void WarnOfFailedWrite(const std::string& path, int error);
+void WarnOfFailedWrite(const std::string& path, const std::string& reason);
 
 /// A name beside the path that this process has not given out before. Any thread.
 std::string MakeTemporaryPath(const std::string& path);

@@ -3,6 +3,7 @@
 #include <Kestrin/core/Dari.h>
 #include <Kestrin/core/Processor.h>
 #include <Kestrin/net/NetComp.h>
+#include <Tezzo/Report.h>
 
 namespace Kestrin
 {
@@ -18,6 +19,9 @@ void CompMgr::AddComp(CompId id)
         return;
 
     const CompResult created = m_factory->GetCompById(id);
+    if (const int number = static_cast<int>(id);
+        !created.comp && Tezzo::Report::IsFirstTime("AddComp " + std::to_string(number)))
+        Tezzo::Report::Warning("AddComp", "No component has this id").Detail("  compId: %d", number);
     const std::lock_guard lock(m_mutex);
     if (created.comp && !IsContain(id))
         Register(id, created);

@@ -8,6 +8,7 @@
 #include <Kestrin/core/ModuleMgr.h>
 #include <Kestrin/files/FileManager.h>
 #include <Kestrin/files/ResourceManager.h>
+#include <Tezzo/Report.h>
 
 #include <algorithm>
 
@@ -15,6 +16,8 @@ namespace Kestrin
 {
 namespace
 {
+
+using Tezzo::Report;
 
 template <class Id>
 std::vector<Id> WithoutRepeats(std::vector<Id> ids)
@@ -44,6 +47,9 @@ CoreStrategy::Cast CoreStrategy::Cast::Without(const Cast& other) const
 
 void CoreStrategy::AddSceneModulesFromLua(int scene, std::vector<CompId> comps, std::vector<int> modules)
 {
+    if (m_scenes.contains(scene) && Report::IsFirstTime("AddSceneModules " + std::to_string(scene)))
+        Report::Warning("AddSceneModules", "Scene is added again, and its new lists replace the old")
+            .Detail("  scene: %d", scene);
     m_scenes[scene] = {WithoutRepeats(std::move(comps)), WithoutRepeats(std::move(modules))};
 }
 
@@ -55,6 +61,10 @@ CoreStrategy::Cast CoreStrategy::GetCast(int scene) const
 
 void CoreStrategy::ChangeSceneForLua(int scene, luabridge::LuaRef bundle)
 {
+    if (scene != SceneInfo::NO_SCENE && !m_scenes.contains(scene) &&
+        Report::IsFirstTime("ChangeScene " + std::to_string(scene)))
+        Report::Warning("ChangeScene", "Scene was never added, so it has no components and no modules")
+            .Detail("  scene: %d", scene);
     if (m_state.Current() == STATE_IDLE)
         DirectChangeScene(scene, std::move(bundle));
     else

@@ -7,12 +7,12 @@
 
 #include <tinyxml2.h>
 
-#include <set>
-
 namespace Kestrin
 {
 namespace
 {
+
+using Tezzo::Report;
 
 constexpr const char* ENVIRONMENT_FILE = "KestrinAssets/Resource/Settings/AppEnvironment.xml";
 constexpr const char* SETTING_FILE = "KestrinAssets/Resource/Settings/AppSetting.xml";
@@ -34,23 +34,35 @@ std::string ReadAsset(const char* path)
     return packs ? packs->GetStringFromGamingAssetFile(path) : std::string();
 }
 
+/// The root element of a text, or null. A text that is there but not well-formed is named with its line.
+const tinyxml2::XMLElement* ParseFile(tinyxml2::XMLDocument& document, const std::string& text, const char* file)
+{
+    if (document.Parse(text.c_str()) == tinyxml2::XML_SUCCESS)
+        return document.RootElement();
+    if (const std::string error = document.ErrorStr(); !text.empty() && Report::IsFirstTime(file + error))
+        Report::Warning("LoadSetting", "Settings file is not well-formed XML")
+            .Detail("  file: %s, line: %d, error: %s", file, document.ErrorLineNum(), document.ErrorName());
+    return nullptr;
+}
+
 std::string ReadConfiguredName()
 {
     tinyxml2::XMLDocument document;
-    document.Parse(ReadAsset(ENVIRONMENT_FILE).c_str());
-
-    const tinyxml2::XMLElement* root = document.Error() ? nullptr : document.RootElement();
+    const tinyxml2::XMLElement* root = ParseFile(document, ReadAsset(ENVIRONMENT_FILE), ENVIRONMENT_FILE);
     const tinyxml2::XMLElement* name = root ? root->FirstChildElement() : nullptr;
     return name && name->GetText() ? name->GetText() : Environment::ENV_PRODUCTION;
 }
 
-/// True the first time that a tag is found empty, so that each missing setting is named once.
-bool IsFirstMiss(const std::string& tag)
+/// Names a settings text in which the environment has no element.
+void CheckSettings(const std::string& text, const std::string& environment)
 {
-    static Tezzo::SimpleMutex mutex;
-    static std::set<std::string> missing;
-    const std::lock_guard lock(mutex);
-    return missing.insert(tag).second;
+    tinyxml2::XMLDocument document;
+    const tinyxml2::XMLElement* root = ParseFile(document, text, SETTING_FILE);
+    // An empty name follows from a selection that failed before, which is named already.
+    if (root && !environment.empty() && !root->FirstChildElement(environment.c_str()) &&
+        Report::IsFirstTime(SETTING_FILE + environment))
+        Report::Warning("LoadSetting", "Settings file has no element for the environment")
+            .Detail("  environment: %s, file: %s", environment, SETTING_FILE);
 }
 
 } // namespace
@@ -81,8 +93,12 @@ void Environment::ReloadEnvironment()
 
 void Environment::SetEnvironmentType(const std::string& name)
 {
-    if (const std::string text = ReadAsset(SETTING_FILE); !text.empty())
-        m_setting.LoadSetting(text, name);
+    const std::string text = ReadAsset(SETTING_FILE);
+    m_isSettingFileMissing = text.empty();
+    if (text.empty())
+        return;
+    CheckSettings(text, name);
+    m_setting.LoadSetting(text, name);
 }
 
 std::string Environment::GetEnvironmentTypeTag() const
@@ -101,11 +117,13 @@ std::string ReadSetting(const std::string& tag)
         return {};
 
     std::string value = environment->GetSetting()->GetTagData(tag);
-    if (value.empty() && IsFirstMiss(tag))
+    if (value.empty() && Report::IsFirstTime("ReadSetting " + tag))
     {
         const std::string name = environment->GetEnvironmentType();
-        Tezzo::Report::Warning("ReadSetting", "Setting is not configured")
-            .Detail("  tag: %s, environment: %s, file: %s", tag, name.empty() ? "none found" : name, SETTING_FILE);
+        auto report = Report::Warning("ReadSetting", "Setting is not configured");
+        report.Detail("  tag: %s, environment: %s, file: %s", tag, name.empty() ? "none found" : name, SETTING_FILE);
+        if (environment->IsSettingFileMissing())
+            report.Detail("  The file is missing or empty.");
     }
     return value;
 }

@@ -10,6 +10,8 @@
 #include <Tezzo/ExceptionCatcher.h>
 #include <Tezzo/Report.h>
 
+#include <ranges>
+
 namespace Kestrin
 {
 namespace
@@ -29,6 +31,19 @@ constexpr std::pair<PatchFailureReason, const char*> EVENT_NAMES[] = {
     {DOWNLOAD_FAIL, "DOWNLOAD_FAIL"},
     {UNZIP_FAIL, "UNZIP_FAIL"},
 };
+
+/// Traces a failure with its message, a detail line for each of its lines, once for each message.
+void WarnOfFailure(PatchFailureReason reason, const char* name, const std::string& message, const std::string& detail)
+{
+    if (!Tezzo::Report::IsFirstTime("DownloadMgr " + message))
+        return;
+    auto report = Tezzo::Report::Warning("DownloadMgr", "Hot update failed");
+    report.Detail("  code: %d %s", static_cast<int>(reason), name);
+    for (const auto line : std::views::split(std::string_view(message), '\n'))
+        report.Detail("  %s", std::string(line.begin(), line.end()));
+    if (!detail.empty())
+        report.Detail("  %s", detail);
+}
 
 bool HasEnded(const std::future<void>& worker)
 {
@@ -179,12 +194,16 @@ bool DownloadMgr::ShowRecordedFailure()
     return m_run.failureReason != NONE;
 }
 
-void DownloadMgr::Fail(PatchFailureReason reason, const std::string& subject, const std::string& message)
+void DownloadMgr::Fail(PatchFailureReason reason, const std::string& subject, const std::string& message,
+                       const std::string& detail)
 {
     SetFailureReason(reason);
     for (const auto& [named, event] : EVENT_NAMES)
         if (named == reason)
+        {
+            WarnOfFailure(reason, event, message, detail);
             GoogleAnalyticsCross::SendEventTracker(event, subject, message, 0);
+        }
 
     if (reason <= FILE_NOT_EXIST)
         ShowFailedMsg(reason, message);

@@ -109,11 +109,13 @@ void DownloadMgr::HandleFile(const File& file)
 bool DownloadMgr::ValidateFileMd5(const File& file)
 {
     // A file that cannot be read has the empty digest, which a manifest might give too.
-    if (!file.digest.empty() && CMD5Checksum::GetMD5(file.temporaryPath) == file.digest)
+    const std::string digest = CMD5Checksum::GetMD5(file.temporaryPath);
+    if (!file.digest.empty() && digest == file.digest)
         return true;
 
     GiveUp(file, MD5_DIFFERENT_FAIL,
-           Sprintf("%s Version MD5 different.\nFile: %s,\nFrom URL: %s", m_set.appVersion, file.path, file.url));
+           Sprintf("%s Version MD5 different.\nFile: %s,\nFrom URL: %s", m_set.appVersion, file.path, file.url),
+           Sprintf("manifest digest: %s, file digest: %s", file.digest, digest));
     return false;
 }
 
@@ -142,10 +144,11 @@ void DownloadMgr::FailDownload(const File& file, const std::string& reason)
                    Sprintf("%s %s?version=", file.url, file.path), reason));
 }
 
-void DownloadMgr::GiveUp(const File& file, PatchFailureReason reason, const std::string& message)
+void DownloadMgr::GiveUp(const File& file, PatchFailureReason reason, const std::string& message,
+                         const std::string& detail)
 {
     FileSystem::Instance().RemoveFile(file.temporaryPath);
-    Fail(reason, file.path, message);
+    Fail(reason, file.path, message, detail);
     CountFinished(1);
 }
 

@@ -14,7 +14,7 @@ constexpr char ON_PROGRESS[] = "OnProgress";
 /// Empty unless the table has both functions.
 PatchMgr::Callbacks ReadCallbacks(const LuaRef& table, const char* onResult)
 {
-    if (table.IsNil() || !table[onResult].IsFunction() || !table[ON_PROGRESS].IsFunction())
+    if (!AcceptCallbacks("PatchMgr", table, {onResult, ON_PROGRESS}))
         return {};
 
     const auto method = [&table](const char* name) {

@@ -1,10 +1,13 @@
 #include <Kestrin/files/SqliteComp.h>
 
+#include <Engine/AtomicFile.h>
 #include <Kestrin/core/FindComp.h>
 #include <Kestrin/files/FileManager.h>
 #include <Tezzo/Sprintf.h>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace Kestrin
 {
@@ -34,6 +37,19 @@ struct RowGuard
     std::exception_ptr error = {};
 };
 
+/// Names a failure that comes from the file rather than from the statement, with the system's reason where there is
+/// one.
+void WarnOfFileFailure(sqlite3* database, const std::string& path, int code)
+{
+    static constexpr int FILE_FAILURES[] = {SQLITE_PERM, SQLITE_READONLY, SQLITE_IOERR, SQLITE_FULL, SQLITE_CANTOPEN};
+    if (std::ranges::find(FILE_FAILURES, code & 0xFF) == std::end(FILE_FAILURES))
+        return;
+    if (const int error = database ? sqlite3_system_errno(database) : 0)
+        Engine::WarnOfFailedWrite(path, error);
+    else
+        Engine::WarnOfFailedWrite(path, sqlite3_errstr(code));
+}
+
 } // namespace
 
 bool SqliteComp::IsReadyToStart()
@@ -53,11 +69,15 @@ std::int32_t SqliteComp::OpenDB(const std::string& name)
         return RESULT_ALREADY_OPEN;
 
     sqlite3* database = nullptr;
-    const int code = sqlite3_open((m_folder + Tezzo::Sprintf("%s.db", name)).c_str(), &database);
+    const std::string path = m_folder + Tezzo::Sprintf("%s.db", name);
+    const int code = sqlite3_open(path.c_str(), &database);
     if (code == SQLITE_OK)
+    {
         m_databases.emplace(name, database);
-    else
-        sqlite3_close(database);
+        return code;
+    }
+    WarnOfFileFailure(database, path, code);
+    sqlite3_close(database);
     return code;
 }
 
@@ -92,6 +112,7 @@ SqliteComp::SqlResult SqliteComp::Execute(const std::string& name, const std::st
 
     if (guard.error)
         std::rethrow_exception(guard.error);
+    WarnOfFileFailure(found->second, sqlite3_db_filename(found->second, "main"), code);
     return {code, message ? message : ""};
 }
 

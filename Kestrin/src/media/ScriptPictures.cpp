@@ -29,7 +29,7 @@ void UploadAvatar(Engine::ByteView picture)
 
 void DeliverClip(const LuaRef& callbackTable, bool ok, const std::string& path)
 {
-    if (!callbackTable.IsTable() || !callbackTable[CLIP_CALLBACK].IsFunction())
+    if (!AcceptCallbacks("PickAndClipImage", callbackTable, {CLIP_CALLBACK}))
         return;
 
     std::string savedPath;

@@ -2,7 +2,6 @@
 
 #include <Kestrin/net/NetComp.h>
 
-#include "HasFunctions.h"
 #include "MemberRequest.h"
 
 #include <Kestrin/core/Script.h>
@@ -137,7 +136,8 @@ void NetComp::FacebookGetFriends() const
 
 void NetComp::FBFriendsCallback(const LuaRef& callbacks)
 {
-    const bool isComplete = HasFunctions(callbacks, {"OnFBGetFriendsResult", "OnFBInviteFriendsResult"});
+    const bool isComplete =
+        AcceptCallbacks("FBFriendsCallback", callbacks, {"OnFBGetFriendsResult", "OnFBInviteFriendsResult"});
     m_friendsCallbacks = isComplete ? callbacks : LuaRef();
 }
 
@@ -169,7 +169,7 @@ void NetComp::PostToFBWallForLua(const LuaRef& callbacks, const Text& name, cons
                                  const Text& description, const Text& link, const Text& picture)
 {
     static constexpr char RESULT_METHOD[] = "OnFBPostWallResult";
-    if (HasFunctions(callbacks, {RESULT_METHOD}))
+    if (AcceptCallbacks("PostToFBWallWithCb", callbacks, {RESULT_METHOD}))
         m_wallPostCallbacks = callbacks;
 
     FacebookCross::PostToFBWall(

@@ -1,7 +1,5 @@
 #include <Kestrin/net/NetComp.h>
 
-#include "HasFunctions.h"
-
 #include <Kestrin/core/Environment.h>
 #include <Kestrin/core/Script.h>
 #include <Tezzo/Report.h>
@@ -53,21 +51,16 @@ LuaRef MakeThemeTable(const Vek::ThemeInfo& theme)
 
 void NetComp::RegiterCallback(const LuaRef& table)
 {
-    m_callbacks = {};
-    if (!table.IsTable())
-        return;
-    if (const char* missing = FindMissingFunction(
-            table, {"OnConnected", "OnConnectFailed", "OnAccessDenied", "OnFacebookLoginError", "OnFacebookAutoLogin",
-                    "OnLineLoginError", "OnWeChatLoginError", "OnAppleLoginError", "OnAppleAutoLogin"}))
-        Report::Warning("RegiterCallback", "Callback table lacks a function and is refused")
-            .Detail("  function: %s", missing);
-    else
-        m_callbacks = table;
+    const bool isComplete = AcceptCallbacks("RegiterCallback", table,
+                                            {"OnConnected", "OnConnectFailed", "OnAccessDenied", "OnFacebookLoginError",
+                                             "OnFacebookAutoLogin", "OnLineLoginError", "OnWeChatLoginError",
+                                             "OnAppleLoginError", "OnAppleAutoLogin"});
+    m_callbacks = isComplete ? table : LuaRef();
 }
 
 void NetComp::RegiterOnCommand(const LuaRef& table)
 {
-    if (HasFunctions(table, {"OnCommand"}))
+    if (AcceptCallbacks("RegiterOnCommand", table, {"OnCommand"}))
         m_processor.RegisterCallback(table);
 }
 

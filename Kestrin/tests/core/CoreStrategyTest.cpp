@@ -111,6 +111,25 @@ TEST_F(Scenes, RepeatedUnknownAndBootComponentsDoNotHangAChange)
     EXPECT_TRUE(Eval<bool>("Kestrin.GetCompMgr():IsContain(6) and not Kestrin.GetCompMgr():IsContain(19)"));
 }
 
+TEST_F(Scenes, MistakesInTheScenesAreNamedOnceAndChangeNothing)
+{
+    const Tezzo::Testing::TraceCapture trace;
+    RunScript("core:AddSceneModules(55, {31, 77}, {}); core:AddSceneModules(55, {31, 77}, {})");
+    EXPECT_THAT(Change("core:ChangeScene(55)"), ElementsAre("31 start", "31 register", "31 enter"));
+    EXPECT_THAT(Change("core:ChangeScene(66)"), ElementsAre("31 stop"));
+    Change("core:ChangeScene(55)");
+    Change("core:ChangeScene(66)");
+
+    const std::string text = trace.Text();
+    for (const char* report :
+         {"WARNING: AddSceneModules - Scene is added again, and its new lists replace the old\n  scene: 55\n",
+          "WARNING: AddComp - No component has this id\n  compId: 77\n",
+          "WARNING: ChangeScene - Scene was never added, so it has no components and no modules\n  scene: 66\n"})
+        EXPECT_THAT(text, HasSubstr(report));
+    EXPECT_EQ(std::ranges::count_if(trace.Lines(), [](const auto& line) { return line.starts_with("WARNING"); }), 3)
+        << text;
+}
+
 TEST_F(Scenes, ScriptsThatAlwaysFailDoNotHangAChange)
 {
     RunScript(

@@ -97,9 +97,15 @@ TEST_F(Centre, ScriptCallsSkipWhatIsNoFunctionAndTraceErrors)
     const auto strict = Eval<LuaRef>("setmetatable({}, {__index = function() error('strict') end})");
 
     EXPECT_EQ(CallScriptMethod(table, "Add", 3).As<int>(), 5);
-    EXPECT_TRUE(CallScriptMethod(table, "n").IsNil());
     EXPECT_TRUE(CallScriptMethod({}, "Add").IsNil());
     EXPECT_EQ(trace.Text(), "");
+    // A table that lacks what is called is named, once for each name.
+    for (const char* name : {"n", "OnMisspelt", "n", "OnMisspelt"})
+        EXPECT_TRUE(CallScriptMethod(table, name).IsNil());
+    EXPECT_EQ(trace.Text(), "WARNING: CallScriptMethod - Callback table lacks a function that is called\n"
+                            "  function: n\n"
+                            "WARNING: CallScriptMethod - Callback table lacks a function that is called\n"
+                            "  function: OnMisspelt\n");
 
     EXPECT_TRUE(CallScript(table["Fail"], "spoilt").IsNil());
     EXPECT_TRUE(CallScriptMethod(strict, "Add").IsNil());

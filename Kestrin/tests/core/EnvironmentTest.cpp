@@ -1,6 +1,7 @@
 #include <Kestrin/Testing/TestFramework.h>
 #include <Kestrin/core/Counter.h>
 #include <Kestrin/core/Environment.h>
+#include <Tezzo/Testing/TraceCapture.h>
 
 namespace Kestrin
 {
@@ -76,6 +77,34 @@ TEST_F(Environments, AScriptsChoiceLastsUntilTheNextReloadAndUpdatesWin)
     EXPECT_EQ(Describe(), "testing/t/Testing/new");
     RunScript("env:ReloadEnvironment()");
     EXPECT_EQ(Describe(), "production/ver/Production/");
+}
+
+TEST_F(Environments, AFaultySettingsFileIsNamedOnceWithTheFileAndWhy)
+{
+    const std::string FILE = ", file: KestrinAssets/Resource/Settings/AppSetting.xml\n";
+    const Tezzo::Testing::TraceCapture trace;
+    WriteAsset(ENVIRONMENT_FILE, "<a><b>staging</b></a>");
+    Boot();
+    RunScript("env = Kestrin.GetEnvironment(); env:ReloadSetting()");
+    WriteUpdate(SETTING_FILE, Encipher("<s>\n<staging>\n<loginIP>x</loginIP>\n</s>"));
+    RunScript("env:ReloadSetting(); env:ReloadSetting()");
+    WriteUpdate(SETTING_FILE, "");
+    RunScript("env:ReloadSetting()");
+    EXPECT_EQ(ReadSetting("unsetTag"), "");
+
+    const std::string blocks[] = {
+        "WARNING: LoadSetting - Settings file has no element for the environment\n  environment: staging" + FILE,
+        "WARNING: LoadSetting - Settings file is not well-formed XML\n"
+        "  file: KestrinAssets/Resource/Settings/AppSetting.xml, line: 2, error: XML_ERROR_MISMATCHED_ELEMENT\n",
+        "WARNING: ReadSetting - Setting is not configured\n"
+        "  tag: unsetTag, environment: none found" +
+            FILE + "  The file is missing or empty.\n",
+    };
+    const std::string text = trace.Text();
+    for (const std::string& block : blocks)
+        EXPECT_THAT(text, testing::HasSubstr(block));
+    EXPECT_EQ(std::ranges::count_if(trace.Lines(), [](const auto& line) { return line.starts_with("WARNING"); }), 3)
+        << text;
 }
 
 TEST_F(Environments, OnlyAPositivePatchStampIsValid)

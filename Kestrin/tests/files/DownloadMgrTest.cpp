@@ -2,6 +2,7 @@
 
 #include <Kestrin/Testing/TestJava.h>
 #include <Kestrin/files/DownloadMgr.h>
+#include <Tezzo/Testing/TraceCapture.h>
 
 #include <csignal>
 #include <ranges>
@@ -328,6 +329,40 @@ TEST_F(DownloadMgrTest, EveryFailureGoesToAnalyticsAndTheFirstIsReported)
     EXPECT_TRUE(AwaitEvent(java, "(DOWNLOAD_FAIL, b, 2.5 Version Download Fail.\nFile: b,\nFrom: http"));
     ASSERT_TRUE(RunUntil([&] { return downloader->IsFinish(); }));
     EXPECT_EQ(failures, Lines{"8"});
+}
+
+TEST_F(DownloadMgrTest, AFailureIsTracedOnceWithItsMessage)
+{
+    const Tezzo::Testing::TraceCapture trace;
+    const TestJava java;
+    java.Set("getVersion", "3.5");
+    content.Write("Set/Version.json", R"({"a": "0cc175b9c0f1b6a831c399e269772661"})");
+    content.Write("Set/a", "spoilt");
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EQ(Update(), FailedWith(8));
+    content.server.Route(TestContent::RouteOf("Set/Version.json"), {.status = 503});
+    EXPECT_EQ(Check(), FailedWith(4));
+
+    const std::string text = trace.Text();
+    const std::string url = content.Uri() + "/0/Set";
+    EXPECT_THAT(text, HasSubstr("WARNING: DownloadMgr - Hot update failed\n"
+                                "  code: 8 MD5_DIFFERENT_FAIL\n"
+                                "  3.5 Version MD5 different.\n"
+                                "  File: a,\n"
+                                "  From URL: " +
+                                url +
+                                "/a?md5=0cc175b9c0f1b6a831c399e269772661\n"
+                                "  manifest digest: 0cc175b9c0f1b6a831c399e269772661, "
+                                "file digest: 291ef16f9a93b0d22f6063352eb3fa9a\n"));
+    EXPECT_THAT(text, HasSubstr("  code: 4 VERSION_DOWNLOAD_FAIL\n"
+                                "  3.5 Version Download Fail.\n"
+                                "  File: " +
+                                writable.Path("HotUpdateAssets/Set/Version.json") +
+                                " ,\n"
+                                "  Reason: HTTP status 503 ,\n"
+                                "  From: " +
+                                url + "/Version.json\n"));
+    EXPECT_EQ(std::ranges::count(trace.Lines(), "WARNING: DownloadMgr - Hot update failed"), 2) << text;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <Kestrin/Testing/TestFramework.h>
 
+#include <Tezzo/Testing/TraceCapture.h>
+
 #include <gmock/gmock.h>
 
 namespace Kestrin::Testing
@@ -61,6 +63,18 @@ TEST_F(SqliteCompTest, FailuresAreCodes)
     EXPECT_EQ(Eval("Run('select * from missing')"), "1 no such table: missing");
     EXPECT_EQ(Eval<int>("sql:OpenDB('no/folder')"), 14);
     EXPECT_FALSE(Eval<bool>("sql:IsDBOpened('no/folder')"));
+}
+
+TEST_F(SqliteCompTest, ADatabaseThatCannotBeOpenedIsNamedOnce)
+{
+    const Tezzo::Testing::TraceCapture trace;
+    for (int time = 0; time < 2; ++time)
+        EXPECT_EQ(Eval<int>("sql:OpenDB('no/folder')"), 14);
+    EXPECT_EQ(Eval("Run('select * from missing')"), "1 no such table: missing");
+
+    const std::string text = trace.Text();
+    EXPECT_THAT(text, HasSubstr("sql/no/folder.db, reason: No such file or directory\n"));
+    EXPECT_EQ(std::ranges::count(trace.Lines(), "WARNING: WriteFile - File cannot be written"), 1) << text;
 }
 
 TEST_F(SqliteCompTest, HandlerErrorEndsTheStatementsAndReachesTheCaller)

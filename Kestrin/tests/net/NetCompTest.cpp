@@ -1,6 +1,7 @@
 #include <Kestrin/Testing/TestLogin.h>
 #include <Kestrin/core/CompMgr.h>
 #include <Tezzo/Testing/FakeClock.h>
+#include <Tezzo/Testing/TraceCapture.h>
 
 #include <gmock/gmock.h>
 
@@ -80,10 +81,20 @@ TEST_F(NetCompTest, AnswersAboutTheUserHaveDefaultsWithoutASession)
 
 TEST_F(NetCompTest, CallbacksAreTakenAllTogetherOrNotAtAll)
 {
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
     RunScript("local lacking = Recorder(); lacking.OnAppleAutoLogin = 5; net:RegisterCallback(lacking)");
     RunScript("net:StartLoginByAccount('alice', 'secret', '0')");
     ASSERT_TRUE(RunUntil([] { return Net()->IsConnected(); }));
     EXPECT_THAT(TakeRecords(), IsEmpty());
+
+    // Each refusal is named once; no table at all is not a mistake.
+    RunScript(
+        "for _ = 1, 2 do net:RegisterOnCommand({OnComand = print}); net:FBFriendsCallback({OnFBGetFriendsResult = "
+        "print}); net:RegisterOnCommand(nil) end");
+    const std::string REFUSED = " - Callback table lacks a function and is refused\n  function: ";
+    EXPECT_EQ(trace.Text(), "WARNING: RegiterCallback" + REFUSED + "OnAppleAutoLogin\n" + "WARNING: RegiterOnCommand" +
+                                REFUSED + "OnCommand\n" + "WARNING: FBFriendsCallback" + REFUSED +
+                                "OnFBInviteFriendsResult\n");
 }
 
 TEST_F(NetCompTest, CommandsTravelBothWaysAndArriveInOrderFivePerFrame)

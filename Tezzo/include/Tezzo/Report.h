@@ -35,6 +35,10 @@ public:
     /// An expected, harmless irregularity.
     static Report Verbose(const char* function, std::string_view reason);
 
+    /// True the first time that a cause is given in this process, so that a warning of it is written once however
+    /// often it recurs. Any thread.
+    static bool IsFirstTime(std::string_view cause);
+
     /// A detail line: at the verbose level after a verbose headline, otherwise at the info level.
     template <class... Args>
     Report& Detail(const char* format, const Args&... args)

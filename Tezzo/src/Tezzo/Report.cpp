@@ -1,6 +1,9 @@
 #include <Tezzo/Report.h>
 
 #include <algorithm>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace Tezzo
 {
@@ -11,6 +14,15 @@ Report::Report(Trace::Level level, const char* function, const char* headline,
       m_detailLevel(std::min(level, Trace::LEVEL_INFO))
 {
     Trace::WriteFormatted(level, headline, arguments);
+}
+
+bool Report::IsFirstTime(std::string_view cause)
+{
+    // Kept for the whole process, as threads may still report while it exits.
+    static auto* const mutex = new std::mutex;
+    static auto* const causes = new std::set<std::string, std::less<>>;
+    const std::lock_guard lock(*mutex);
+    return causes->emplace(cause).second;
 }
 
 Report Report::Fail(const char* function, std::string_view reason)

@@ -4,6 +4,8 @@
 #include <Kestrin/core/SettingXML.h>
 #include <Tezzo/FiniteState.h>
 
+#include <atomic>
+
 namespace Kestrin
 {
 
@@ -39,6 +41,8 @@ public:
 
     /// Never null.
     SettingXML* GetSetting() { return &m_setting; }
+    /// Whether the settings file was missing or empty at the last load. Any thread.
+    bool IsSettingFileMissing() const { return m_isSettingFileMissing; }
 
     bool IsProgram() const { return GetEnvironmentType() == ENV_PROGRAM; }
     // Scripts call it by this spelling.
@@ -62,6 +66,7 @@ private:
     };
 
     SettingXML m_setting;
+    std::atomic<bool> m_isSettingFileMissing = false;
     std::int32_t m_appPatchTimeStamp = 0;
     Tezzo::FiniteState<STATE> m_state;
 };

@@ -38,13 +38,24 @@ LuaRef CallScript(const LuaRef& function, Args&&... args)
     return result;
 }
 
-/// The same for `table:name(args...)`. Nothing happens when the table is nil or has no such function just now.
+/// Whether the value is a table with a function under each of the names. A table that lacks one is refused in a
+/// warning in the caller's name that gives the first it lacks, once for each caller and name. Any other value is no
+/// table, which callers take for "no callbacks", and is not named.
+bool AcceptCallbacks(const char* caller, const LuaRef& table, std::initializer_list<const char*> names);
+
+/// Names a callback table that lacks a function its component calls, once for each name.
+void WarnOfMissingMethod(std::string_view name);
+
+/// The same for `table:name(args...)`. Nothing happens when the table is nil or has no such function just now; the
+/// latter is named once.
 template <class... Args>
 LuaRef CallScriptMethod(LuaRef table, std::string_view name, Args&&... args)
 {
     LuaRef method;
-    if (!table.IsNil())
-        Tezzo::RunGuarded([&] { method = table[name]; });
+    if (table.IsNil() || !Tezzo::RunGuarded([&] { method = table[name]; }))
+        return {};
+    if (!method.IsFunction())
+        WarnOfMissingMethod(name);
     return CallScript(method, table, std::forward<Args>(args)...);
 }
 

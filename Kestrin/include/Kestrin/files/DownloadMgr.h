@@ -136,7 +136,9 @@ private:
     void ShowFailedMsg(PatchFailureReason reason, const std::string& message);
     bool ShowRecordedFailure();
     /// Records the reason and tells analytics. Some reasons end the run at once.
-    void Fail(PatchFailureReason reason, const std::string& subject, const std::string& message);
+    /// The detail goes to the trace alone.
+    void Fail(PatchFailureReason reason, const std::string& subject, const std::string& message,
+              const std::string& detail = {});
     std::string PathOf(const std::string& file) const { return JoinPath(m_set.folder, file); }
 
     // The workers.
@@ -171,7 +173,8 @@ private:
     void PutInPlace(const File& file);
     void Unzip(const File& file);
     void FailDownload(const File& file, const std::string& reason);
-    void GiveUp(const File& file, PatchFailureReason reason, const std::string& message);
+    void GiveUp(const File& file, PatchFailureReason reason, const std::string& message,
+                const std::string& detail = {});
     void CountFinished(std::size_t count);
 
     AssetSet m_set;
