@@ -43,6 +43,8 @@ public:
 
     /// Changing to this scene logs out.
     static constexpr int LOGIN_SCENE = 102;
+    /// How long "FindThemes" waits for the list. Past it the callbacks get the list as it stands.
+    static constexpr std::chrono::seconds THEME_ANSWER_LIMIT{30};
 
     enum STATE
     {
