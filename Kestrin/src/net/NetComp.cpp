@@ -51,6 +51,7 @@ void NetComp::OnStop()
     ReleaseSession();
     m_commands.Clear();
     m_firstStage.reset();
+    m_nicknameCode.clear();
     m_state = STATE_STOPPED;
 }
 

@@ -86,6 +86,29 @@ TEST_F(LoginTest, AfterEveryFailureTheScriptIsToldAndANewLogInWorks)
     EXPECT_EQ(Outcome(ALICE), FIRST_STAGE_FAILED);
 }
 
+TEST_F(LoginTest, ALogInThatEndsClosesItsFirstStageConnectionAtOnce)
+{
+    const std::tuple<Handler, std::string, std::string> ends[] = {
+        {StaySilent(), "net:OnYahooLoginFailed()", ""},
+        {StaySilent(), "net:StartLoginByLc('', '')", "OnConnectFailed "},
+        {Reply({99, Bytes(4, '\0')}), "", "OnAccessDenied 2 false"},
+    };
+    for (const auto& [handler, script, outcome] : ends)
+    {
+        SCOPED_TRACE(script);
+        firstStage.ClearFrames();
+        firstStage.Once(FRAME_LOGIN, handler);
+        RunScript(ALICE);
+        ASSERT_TRUE(RunUntil([&] { return !firstStage.GetFrames(FRAME_LOGIN).empty(); }));
+        RunScript(script);
+        ASSERT_TRUE(RunUntil([] { return Net()->GetState() == NetComp::STATE_IDLE; }));
+        EXPECT_EQ(Eval("table.concat(records, ', ')"), outcome);
+        TakeRecords();
+        EXPECT_TRUE(RunUntil([&] { return firstStage.GetOpenConnectionCount() == 0; }));
+    }
+    EXPECT_EQ(Outcome(ALICE), "OnConnected");
+}
+
 TEST_F(LoginTest, ASessionThatCannotConnectEndsItsLogInOnceAndTriesNoMore)
 {
     Tezzo::Testing::FakeClock clock;

@@ -288,6 +288,7 @@ private:
     void StartFirstStage();
     void PollFirstStage();
     void CloseFirstStage();
+    void ReleaseFirstStage();
     void ConnectSession();
     void WatchSession();
     void ReportDisconnection();
@@ -385,6 +386,7 @@ private:
     Vek::ConnectParameters m_parameters;
     VekLegacy::LOGIN_TRANSFER_REQUEST m_transferRequest;
     std::unique_ptr<Vek::VekLoginTransceiver> m_firstStage;
+    Text m_nicknameCode; ///< The log-in code of the last first stage, once it is released.
     std::unique_ptr<VerifyCodeModel> m_verifier;
     std::atomic<std::uint32_t> m_accessDenyReason = 0;
     int m_denialCount = 0; ///< Since the last connection.
