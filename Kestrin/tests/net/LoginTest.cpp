@@ -109,6 +109,37 @@ TEST_F(LoginTest, ALogInThatEndsClosesItsFirstStageConnectionAtOnce)
     EXPECT_EQ(Outcome(ALICE), "OnConnected");
 }
 
+TEST_F(LoginTest, ARefusedStartIsNamedOnceWithTheStateItMet)
+{
+    const auto warningsOf = [](const Tezzo::Testing::TraceCapture& trace, const std::string& call) {
+        return std::ranges::count_if(
+            trace.Lines(), [&](const std::string& line) { return line.starts_with("WARNING: " + call + " - "); });
+    };
+    {
+        const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+        firstStage.Once(FRAME_LOGIN, StaySilent());
+        RunScript(ALICE);
+        ASSERT_TRUE(RunUntil([&] { return !firstStage.GetFrames(FRAME_LOGIN).empty(); }));
+        RunScript("net:StartGuestLogin(false); net:StartGuestLogin(false); net:StartLineLogin()");
+        EXPECT_EQ(warningsOf(trace, "StartGuestLogin"), 1);
+        EXPECT_EQ(warningsOf(trace, "StartLineLogin"), 1);
+        EXPECT_TRUE(trace.Contains("  state: 3, a log-in is under way"));
+        LogOut();
+    }
+    LogIn();
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    RunScript("net:StartAutoLogin(false)");
+    EXPECT_EQ(warningsOf(trace, "StartAutoLogin"), 1);
+    EXPECT_TRUE(trace.Contains("  state: 34, connected"));
+
+    Strategy()->ChangeScene(NetComp::LOGIN_SCENE);
+    ASSERT_TRUE(RunUntil([] { return Net()->GetState() == NetComp::STATE_STOPPED; }));
+    RunScript("net:StartLoginByAccount('alice', 'secret', '0')");
+    EXPECT_EQ(warningsOf(trace, "StartLoginByAccount"), 1);
+    EXPECT_TRUE(trace.Contains("  state: 0, stopped until the scene change completes"));
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+}
+
 TEST_F(LoginTest, ASessionThatCannotConnectEndsItsLogInOnceAndTriesNoMore)
 {
     Tezzo::Testing::FakeClock clock;
