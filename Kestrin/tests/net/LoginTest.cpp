@@ -140,14 +140,16 @@ TEST_F(LoginTest, ARefusedStartIsNamedOnceWithTheStateItMet)
     EXPECT_THAT(TakeRecords(), IsEmpty());
 }
 
-TEST_F(LoginTest, ASessionThatCannotConnectEndsItsLogInOnceAndTriesNoMore)
+TEST_F(LoginTest, ASessionThatCannotConnectEndsItsLogInOnceNamesTheAddressAndTriesNoMore)
 {
     Tezzo::Testing::FakeClock clock;
     for (FrameServer* const server : {&login, &base})
     {
+        const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
         server->ClearFrames();
         server->Once(FRAME_LOGIN, CloseConnection());
         EXPECT_EQ(Outcome(ALICE), LOGIN_SERVER_FAILED);
+        EXPECT_TRUE(trace.Contains("  ip: 127.0.0.1:" + std::to_string(server->GetPort()) + "\n")) << trace.Text();
         ASSERT_TRUE(RunUntil([] { return Net()->GetUserClient()->IsDisconnected(); }));
         clock.Advance(5s);
 
