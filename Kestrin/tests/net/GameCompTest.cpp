@@ -195,6 +195,21 @@ TEST_F(Playing, AScriptsLeaveThatTheBaseIgnoresEndsAtTheBoundAndOnce)
     EXPECT_EQ(Await(1, "Join('Dice')"), Lines{"OnJoined 0"});
 }
 
+TEST_F(Playing, AnExpelWhoseLeaveTheBaseIgnoresEndsAtTheBound)
+{
+    constexpr std::uint8_t EXPEL = 1;
+    Tezzo::Testing::FakeClock clock;
+    LogInAndJoin();
+    base.On(LEAVE_GAME, Sandbox::StaySilent());
+    base.Push(Channel::GamePass(0).Wrap({EXPEL, Writer().U8(9)}));
+    ASSERT_TRUE(RunUntil([&] { return !base.GetFrames(LEAVE_GAME).empty(); }));
+    RunFrames(3);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+
+    clock.Advance(LEAVE_LIMIT);
+    EXPECT_EQ(Await(1), Lines{"OnLeft 9"});
+}
+
 TEST_F(Playing, ASceneChangeThatMeetsAPendingLeaveWaitsForItsBound)
 {
     Tezzo::Testing::FakeClock clock;
