@@ -86,8 +86,13 @@ std::shared_ptr<Vek::IGameClient> GameVisits::Begin()
 
 void GameVisits::Leave()
 {
+    if (!m_current)
+        return;
+    if (m_visits.empty())
+        return m_current->Leave(); // Detached: nobody is left to hear of the end.
+
     // The current client is always the last visit.
-    if (m_current && m_visits.back().Leave())
+    if (m_visits.back().Leave())
         m_lastLeaving = m_current;
 }
 

@@ -326,6 +326,18 @@ TEST_F(Playing, ANativeHandlersLeaveThatTheBaseIgnoresEndsAtTheBound)
     EXPECT_TRUE(game->IsReadyToStop());
 }
 
+TEST_F(Playing, AStoppedHandlerStillLeavesItsGameThoughItHearsNoMore)
+{
+    const auto game = std::make_shared<NativeGame>();
+    LogIn();
+    game->Join("Echo", {});
+    ASSERT_TRUE(RunUntil([&] { return game->IsJoined(); }));
+    game->OnStop();
+    game->Leave();
+    ASSERT_TRUE(RunUntil([&] { return game->IsLeft(); }));
+    EXPECT_EQ(base.GetFrames(LEAVE_GAME).size(), 1u);
+}
+
 TEST_F(Playing, NoStopWaitsForTheGamesOfAReleasedSession)
 {
     const auto native = std::make_shared<NativeGame>();
