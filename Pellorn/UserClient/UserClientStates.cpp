@@ -97,7 +97,7 @@ void UserClient::DoLoginConnecting()
 void UserClient::DoLoginCheckReconnect()
 {
     const auto server = m_parameters.m_loginServer.ToString();
-    Report::Warning("DoLoginCheckReconnect", "Connect to Login failed").Detail("  ip: %s", server);
+    Report::Warning("DoLoginCheckReconnect", "Connect to Login failed").WarningDetail("  ip: %s", server);
     if (ScheduleRetry())
         return GoTo(S_LOGIN_WAIT_RECONNECT);
 
@@ -178,7 +178,8 @@ void UserClient::DoBaseConnecting()
         GoTo(S_BASE_TRANSFERING);
     else if (state == BaseTransceiver::S_DISCONNECTED)
     {
-        Report::Warning("DoBaseConnecting", "Before Base Connecting, Base get OnDisconnect ");
+        Report::Warning("DoBaseConnecting", "Before Base Connecting, Base get OnDisconnect ")
+            .WarningDetail("  ip: %s", m_base->GetEndpoint().ToString());
         GoTo(S_LOGIN_CONNECTED);
     }
 }
@@ -186,7 +187,7 @@ void UserClient::DoBaseConnecting()
 void UserClient::DoBaseCheckReconnect()
 {
     Report::Warning("DoBaseCheckReconnect", "Connect to Base failed")
-        .Detail("  ip: %s", m_base->GetEndpoint().ToString());
+        .WarningDetail("  ip: %s", m_base->GetEndpoint().ToString());
     if (ScheduleRetry())
         GoTo(S_BASE_WAIT_RECONNECT);
     else

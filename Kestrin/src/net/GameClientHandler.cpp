@@ -2,6 +2,8 @@
 
 #include <Kestrin/core/FindComp.h>
 
+#include <utility>
+
 namespace Kestrin
 {
 namespace
@@ -36,6 +38,27 @@ void GameClientHandler::Join(const std::string& themeName, const Vek::ReleaseVer
 {
     if (const auto game = m_games.Begin())
         game->Join(themeName, release);
+}
+
+void GameClientHandler::Leave()
+{
+    m_games.Leave();
+    WatchLeave();
+}
+
+/// Nothing runs a handler every frame, so a task that posts itself again ends an overdue leave.
+void GameClientHandler::WatchLeave()
+{
+    if (!m_games.IsLeaving() || std::exchange(m_isWatchingLeave, true))
+        return;
+    PostTask([weakSelf = weak_from_this()] {
+        if (const auto self = weakSelf.lock())
+        {
+            self->m_isWatchingLeave = false;
+            self->m_games.EndOverdueLeaves();
+            self->WatchLeave();
+        }
+    });
 }
 
 void GameClientHandler::OnJoinedInUiThread(Vek::UserJoinGameResult result)

@@ -40,6 +40,7 @@ void GameComp::OnStop()
 
 void GameComp::Process(float /*seconds*/)
 {
+    m_games.EndOverdueLeaves();
     m_deliveries.RunBatch([](const auto& deliver) { deliver(); });
 }
 

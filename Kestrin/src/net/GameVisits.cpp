@@ -2,6 +2,10 @@
 
 #include <Kestrin/net/FindSession.h>
 
+#include <algorithm>
+#include <atomic>
+#include <optional>
+
 namespace Kestrin
 {
 
@@ -18,10 +22,41 @@ public:
     const std::shared_ptr<Vek::IGameClient>& GetClient() const { return m_client; }
 
     /// Neither the owner nor the session has a use for the client any more.
-    bool IsOver() const { return m_client.use_count() == 1; }
+    bool IsOver() const { return m_client.use_count() == 1 && !IsLeaving(); }
+
+    /// Tells whether the client was joined, and so now waits for the Base to let it go.
+    bool Leave()
+    {
+        const bool isJoined = m_client->IsJoined();
+        if (isJoined)
+            m_leaveDeadline = Tezzo::Clock::Steady() + LEAVE_LIMIT;
+        m_client->Leave();
+        return isJoined;
+    }
+
+    bool IsLeaving() const { return m_leaveDeadline && !m_client->IsLeft(); }
+
+    /// Starts the bound of a leave that the server ordered, and tells whether it did.
+    bool WatchExpel()
+    {
+        if (m_leaveDeadline || !m_wasJoined || m_client->IsJoined() || m_client->IsLeft())
+            return false;
+        m_leaveDeadline = Tezzo::Clock::Steady() + LEAVE_LIMIT;
+        return true;
+    }
+
+    void EndLeaveIfOverdue() const
+    {
+        if (IsLeaving() && Tezzo::Clock::Steady() >= *m_leaveDeadline)
+            m_client->EndLeave();
+    }
 
 private:
-    void OnJoined() override { m_observer.OnJoined(m_client->GetJoinResult()); }
+    void OnJoined() override
+    {
+        m_wasJoined = true;
+        m_observer.OnJoined(m_client->GetJoinResult());
+    }
     void OnJoinFailed() override { m_observer.OnJoinFailed(m_client->GetJoinResult()); }
     void OnLeft() override { m_observer.OnLeft(m_client->GetLeaveReason()); }
     void OnCurrencyExchanged(const Vek::ExchangeReply& reply) override { m_observer.OnCurrencyExchanged(reply); }
@@ -30,6 +65,8 @@ private:
 
     IGameObserver& m_observer;
     const std::shared_ptr<Vek::IGameClient> m_client;
+    std::atomic<bool> m_wasJoined = false; ///< Set on a thread of the session.
+    std::optional<Tezzo::Clock::Duration> m_leaveDeadline;
 };
 
 GameVisits::GameVisits(IGameObserver& observer) : m_observer(observer) {}
@@ -47,23 +84,39 @@ std::shared_ptr<Vek::IGameClient> GameVisits::Begin()
     return m_current;
 }
 
-void GameVisits::Leave() const
+void GameVisits::Leave()
 {
-    if (m_current)
-        m_current->Leave();
+    if (!m_current)
+        return;
+    if (m_visits.empty())
+        return m_current->Leave(); // Detached: nobody is left to hear of the end.
+
+    // The current client is always the last visit.
+    if (m_visits.back().Leave())
+        m_lastLeaving = m_current;
 }
 
-const std::shared_ptr<Vek::IGameClient>& GameVisits::LeaveToStop()
+std::shared_ptr<Vek::IGameClient> GameVisits::LeaveToStop()
 {
     if (m_current && m_current->IsJoined())
+        Leave();
+    EndOverdueLeaves();
+    return m_lastLeaving;
+}
+
+void GameVisits::EndOverdueLeaves()
+{
+    for (Visit& visit : m_visits)
     {
-        m_leavingToStop = m_current;
-        m_leaveDeadline = Tezzo::Clock::Steady() + LEAVE_LIMIT;
-        m_current->Leave();
+        if (visit.WatchExpel())
+            m_lastLeaving = visit.GetClient();
+        visit.EndLeaveIfOverdue();
     }
-    else if (m_leavingToStop && !m_leavingToStop->IsLeft() && Tezzo::Clock::Steady() >= m_leaveDeadline)
-        m_leavingToStop->EndLeave();
-    return m_leavingToStop;
+}
+
+bool GameVisits::IsLeaving() const
+{
+    return std::ranges::any_of(m_visits, &Visit::IsLeaving);
 }
 
 void GameVisits::SendCommand(const Vek::Command& command, bool pass) const

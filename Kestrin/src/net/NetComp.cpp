@@ -5,8 +5,10 @@
 #include <Kestrin/bridge/NetCross.h>
 #include <Kestrin/core/CoreStrategy.h>
 #include <Kestrin/core/Dari.h>
+#include <Kestrin/core/Environment.h>
 #include <Kestrin/core/ModuleMgr.h>
 #include <Kestrin/core/Script.h>
+#include <Tezzo/Report.h>
 
 namespace Kestrin
 {
@@ -49,6 +51,7 @@ void NetComp::OnStop()
     ReleaseSession();
     m_commands.Clear();
     m_firstStage.reset();
+    m_nicknameCode.clear();
     m_state = STATE_STOPPED;
 }
 
@@ -87,6 +90,14 @@ void NetComp::Process(float /*seconds*/)
     // An abandoned session no longer reports its own end.
     if (m_isAbandoned && m_isAnnounced)
         AnnounceDisconnection(Vek::DISCONNECT_REQUESTED);
+
+    if (m_themeQuery.IsOverdue(THEME_ANSWER_LIMIT))
+    {
+        Tezzo::Report::Warning("FindThemes", "The Base did not answer; the theme list is given as it stands")
+            .Detail("  gameName: %s, limit: %d s", ReadSetting(SettingXML::TAG_INIT_GAME_NAME),
+                    static_cast<int>(THEME_ANSWER_LIMIT.count()));
+        m_themeQuery.Answer();
+    }
 }
 
 void NetComp::AbandonSession()

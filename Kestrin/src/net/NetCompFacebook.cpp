@@ -50,7 +50,7 @@ void AnswerBind(const LuaRef& callbacks, const std::string& code, const std::str
 
 void NetComp::StartLoginByFB()
 {
-    if (!CanStartLogin())
+    if (!Admit("StartLoginByFB", CanStartLogin()))
         return;
 
     BeginLogin(LOGIN_TYPE_FACEBOOK, STATE_FB_LOGIN);

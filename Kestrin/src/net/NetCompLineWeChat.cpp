@@ -11,7 +11,7 @@ namespace Kestrin
 
 void NetComp::StartLineLogin()
 {
-    if (!CanSupersede())
+    if (!Admit("StartLineLogin", CanSupersede()))
         return;
 
     BeginLogin(LOGIN_TYPE_LINE, STATE_LINE_LOGIN);
@@ -56,7 +56,7 @@ void NetComp::ShareToLineForLua(const Text& text, const Text& link) const
 
 void NetComp::StartWeChatLogin()
 {
-    if (!CanSupersede())
+    if (!Admit("StartWeChatLogin", CanSupersede()))
         return;
 
     BeginLogin(LOGIN_TYPE_WECHAT, STATE_WECHAT_LOGIN);

@@ -4,6 +4,7 @@
 
 #include "MemberRequest.h"
 #include <Kestrin/core/utils/Decimal.h>
+#include <Tezzo/Report.h>
 
 namespace Kestrin
 {
@@ -15,6 +16,22 @@ constexpr std::uint32_t RECONNECT_INTERVAL = 10;
 /// The kind of phone log-in that the servers know by an option of its own.
 constexpr char PHONE_KIND_WITH_OPTION[] = "2";
 
+const char* DescribeForStart(NetComp::STATE state)
+{
+    switch (state)
+    {
+    case NetComp::STATE_STOPPED:
+        return "stopped until the scene change completes";
+    case NetComp::STATE_CONNECTED_ENTRY:
+    case NetComp::STATE_CONNECTED:
+        return "connected";
+    case NetComp::STATE_DISCONNECTED:
+        return "disconnecting";
+    default:
+        return "a log-in is under way";
+    }
+}
+
 /// Cuts the text so that a terminator fits.
 template <std::size_t SIZE>
 void FillField(char (&field)[SIZE], const std::string& text)
@@ -25,9 +42,20 @@ void FillField(char (&field)[SIZE], const std::string& text)
 
 } // namespace
 
+bool NetComp::Admit(const char* call, bool isAllowed)
+{
+    const std::pair<std::string_view, STATE> refusal(call, GetState());
+    if (isAllowed)
+        m_lastRefusal = {};
+    else if (std::exchange(m_lastRefusal, refusal) != refusal)
+        Tezzo::Report::Warning(call, "A log-in starts only when none is under way and the session is not connected")
+            .WarningDetail("  state: %d, %s", refusal.second, DescribeForStart(refusal.second));
+    return isAllowed;
+}
+
 void NetComp::StartLoginByAccount(const Text& account, const Text& password, const Text& verifyCode)
 {
-    if (!CanStartLogin())
+    if (!Admit("StartLoginByAccount", CanStartLogin()))
         return;
 
     PrepareLogin(MakeParameters(account, password), Vek::LOGIN_OPTION_ACCOUNT);
@@ -45,8 +73,8 @@ void NetComp::StartLoginByLc(const Text& code, const Text& kind)
         return Fail(STATE_CONNECT_FAILED, Device()->GetFailureText());
 
     // The script may have its Yahoo code at once, inside the callback that asks for it.
-    if (!IsIn({STATE_FB_LC_READY, STATE_LINE_LC_READY, STATE_WECHAT_LC_READY, STATE_YAHOO_LOGIN, STATE_YAHOO_WAIT,
-               STATE_APPLE_LC_READY, STATE_GUEST_LOGIN, STATE_PHONE_LOGIN}))
+    if (!Admit("StartLoginByLc", IsIn({STATE_FB_LC_READY, STATE_LINE_LC_READY, STATE_WECHAT_LC_READY, STATE_YAHOO_LOGIN,
+                                       STATE_YAHOO_WAIT, STATE_APPLE_LC_READY, STATE_GUEST_LOGIN, STATE_PHONE_LOGIN})))
         return;
 
     const bool hasOwnOption = IsIn({STATE_PHONE_LOGIN}) && kind == PHONE_KIND_WITH_OPTION;
@@ -56,7 +84,7 @@ void NetComp::StartLoginByLc(const Text& code, const Text& kind)
 
 void NetComp::StartGuestLogin(bool web)
 {
-    if (!CanStartLogin())
+    if (!Admit("StartGuestLogin", CanStartLogin()))
         return;
 
     m_guestRequest.RequestUserLC(web);
@@ -71,7 +99,7 @@ void NetComp::PollGuestCode()
 
 void NetComp::StartLoginByPhone(const Text& code, const Text& kind)
 {
-    if (!CanStartLogin())
+    if (!Admit("StartLoginByPhone", CanStartLogin()))
         return;
 
     m_phoneCode = code;
@@ -82,7 +110,7 @@ void NetComp::StartLoginByPhone(const Text& code, const Text& kind)
 
 void NetComp::StartYahooLogin()
 {
-    if (CanSupersede())
+    if (Admit("StartYahooLogin", CanSupersede()))
         BeginLogin(LOGIN_TYPE_YAHOO, STATE_YAHOO_LOGIN);
 }
 

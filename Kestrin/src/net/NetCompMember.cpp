@@ -91,7 +91,7 @@ void NetComp::RegisterNickname(std::int32_t avatar, const Text& nickname, const 
 {
     using enum Tezzo::TextEncodingType;
 
-    const Text code = m_firstStage ? m_firstStage->GetLoginCode() : Text();
+    const Text code = m_firstStage ? m_firstStage->GetLoginCode() : m_nicknameCode;
     const HttpReqElement::Variables form = {
         {"f_nAvatraNo", std::to_string(avatar)},
         {"f_strNickname", Tezzo::ConvertString(nickname, Big5, Utf8)},

@@ -53,6 +53,10 @@ void NetComp::RunState(STATE state)
 
 void NetComp::EnterState(STATE state)
 {
+    // Every other state means that the first stage has passed or that the log-in has ended.
+    if (state != STATE_ACCOUNT_LOGIN_L1 && state != STATE_ACCOUNT_LOGIN_L2)
+        ReleaseFirstStage();
+
     switch (state)
     {
     case STATE_STOPPED:
@@ -115,6 +119,7 @@ void NetComp::EnterState(STATE state)
 void NetComp::StartFirstStage()
 {
     m_verifier.reset();
+    m_nicknameCode.clear();
     m_firstStage = std::make_unique<Vek::VekLoginTransceiver>(0);
     m_firstStage->SetRequestTransfer(m_transferRequest);
     if (m_loginType == LOGIN_TYPE_ACCOUNT)
@@ -140,9 +145,16 @@ void NetComp::PollFirstStage()
     else if (state == Vek::CS_CONNECT_FAILED || state == Vek::CS_DISCONNECTED ||
              m_state.ElapsedTicks() >= FIRST_STAGE_LIMIT_MS)
     {
-        m_firstStage.reset();
+        ReleaseFirstStage();
         Fail(STATE_CONNECT_FAILED, "STATE_ACCOUNT_LOGIN_L1 IsConnectFailed");
     }
+}
+
+/// Closes its connection at once, and keeps the code that the nickname's registration needs.
+void NetComp::ReleaseFirstStage()
+{
+    if (const auto firstStage = std::exchange(m_firstStage, nullptr))
+        m_nicknameCode = firstStage->GetLoginCode();
 }
 
 void NetComp::CloseFirstStage()

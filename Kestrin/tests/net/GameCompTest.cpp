@@ -175,6 +175,60 @@ TEST_F(Playing, ASceneChangeLeavesAGameWhoseBaseNeverAnswersTheLeaveAtTheBound)
     EXPECT_TRUE(Eval<bool>("Kestrin.GetGameComp() == nil"));
 }
 
+TEST_F(Playing, AScriptsLeaveThatTheBaseIgnoresEndsAtTheBoundAndOnce)
+{
+    Tezzo::Testing::FakeClock clock;
+    LogInAndJoin();
+    base.On(LEAVE_GAME, Sandbox::StaySilent());
+    RunScript("game:Leave()");
+    ASSERT_TRUE(RunUntil([&] { return !base.GetFrames(LEAVE_GAME).empty(); }));
+    clock.Advance(LEAVE_LIMIT - std::chrono::seconds(1));
+    RunFrames(3);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+
+    clock.Advance(std::chrono::seconds(1));
+    EXPECT_EQ(Await(1), Lines{"OnLeft 0"});
+    clock.Advance(LEAVE_LIMIT);
+    RunFrames(3);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+    EXPECT_EQ(base.GetFrames(LEAVE_GAME).size(), 1u);
+    EXPECT_EQ(Await(1, "Join('Dice')"), Lines{"OnJoined 0"});
+}
+
+TEST_F(Playing, AnExpelWhoseLeaveTheBaseIgnoresEndsAtTheBound)
+{
+    constexpr std::uint8_t EXPEL = 1;
+    Tezzo::Testing::FakeClock clock;
+    LogInAndJoin();
+    base.On(LEAVE_GAME, Sandbox::StaySilent());
+    base.Push(Channel::GamePass(0).Wrap({EXPEL, Writer().U8(9)}));
+    ASSERT_TRUE(RunUntil([&] { return !base.GetFrames(LEAVE_GAME).empty(); }));
+    RunFrames(3);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+
+    clock.Advance(LEAVE_LIMIT);
+    EXPECT_EQ(Await(1), Lines{"OnLeft 9"});
+}
+
+TEST_F(Playing, ASceneChangeThatMeetsAPendingLeaveWaitsForItsBound)
+{
+    Tezzo::Testing::FakeClock clock;
+    LogInAndJoin();
+    base.On(LEAVE_GAME, Sandbox::StaySilent());
+    RunScript("game:Leave()");
+    ASSERT_TRUE(RunUntil([&] { return !base.GetFrames(LEAVE_GAME).empty(); }));
+    clock.Advance(LEAVE_LIMIT / 2);
+    Strategy()->ChangeScene(2);
+    clock.Advance(LEAVE_LIMIT / 2 - std::chrono::seconds(1));
+    RunFrames(3);
+    EXPECT_FALSE(Strategy()->IsIdle());
+
+    clock.Advance(std::chrono::seconds(1));
+    AwaitIdle();
+    EXPECT_EQ(TakeRecords(), Lines{"OnLeft 0"});
+    EXPECT_EQ(base.GetFrames(LEAVE_GAME).size(), 1u);
+}
+
 TEST_F(Playing, ServiceCommandsWaitForTheServiceAndMustFitTheirEnvelope)
 {
     platform.Run([&] { lobby.services = {Vek::SERVICE_FINANCE}; });
@@ -251,6 +305,37 @@ TEST_F(Playing, ANativeHandlerHearsOfItsGameOnTheGlThread)
 
     ASSERT_TRUE(RunUntil([&] { return game->IsReadyToStop(); }));
     EXPECT_EQ(game->events, (Lines{"joined", "50", "left"}));
+}
+
+TEST_F(Playing, ANativeHandlersLeaveThatTheBaseIgnoresEndsAtTheBound)
+{
+    Tezzo::Testing::FakeClock clock;
+    const auto game = std::make_shared<NativeGame>();
+    LogIn();
+    base.On(LEAVE_GAME, Sandbox::StaySilent());
+    game->Join("Echo", {});
+    ASSERT_TRUE(RunUntil([&] { return game->IsJoined(); }));
+    game->Leave();
+    ASSERT_TRUE(RunUntil([&] { return !base.GetFrames(LEAVE_GAME).empty(); }));
+    RunFrames(3);
+    EXPECT_EQ(game->events, Lines{"joined"});
+
+    clock.Advance(LEAVE_LIMIT);
+    ASSERT_TRUE(RunUntil([&] { return game->events.size() == 2; }));
+    EXPECT_EQ(game->events.back(), "left");
+    EXPECT_TRUE(game->IsReadyToStop());
+}
+
+TEST_F(Playing, AStoppedHandlerStillLeavesItsGameThoughItHearsNoMore)
+{
+    const auto game = std::make_shared<NativeGame>();
+    LogIn();
+    game->Join("Echo", {});
+    ASSERT_TRUE(RunUntil([&] { return game->IsJoined(); }));
+    game->OnStop();
+    game->Leave();
+    ASSERT_TRUE(RunUntil([&] { return game->IsLeft(); }));
+    EXPECT_EQ(base.GetFrames(LEAVE_GAME).size(), 1u);
 }
 
 TEST_F(Playing, NoStopWaitsForTheGamesOfAReleasedSession)

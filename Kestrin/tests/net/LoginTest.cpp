@@ -86,14 +86,70 @@ TEST_F(LoginTest, AfterEveryFailureTheScriptIsToldAndANewLogInWorks)
     EXPECT_EQ(Outcome(ALICE), FIRST_STAGE_FAILED);
 }
 
-TEST_F(LoginTest, ASessionThatCannotConnectEndsItsLogInOnceAndTriesNoMore)
+TEST_F(LoginTest, ALogInThatEndsClosesItsFirstStageConnectionAtOnce)
+{
+    const std::tuple<Handler, std::string, std::string> ends[] = {
+        {StaySilent(), "net:OnYahooLoginFailed()", ""},
+        {StaySilent(), "net:StartLoginByLc('', '')", "OnConnectFailed "},
+        {Reply({99, Bytes(4, '\0')}), "", "OnAccessDenied 2 false"},
+    };
+    for (const auto& [handler, script, outcome] : ends)
+    {
+        SCOPED_TRACE(script);
+        firstStage.ClearFrames();
+        firstStage.Once(FRAME_LOGIN, handler);
+        RunScript(ALICE);
+        ASSERT_TRUE(RunUntil([&] { return !firstStage.GetFrames(FRAME_LOGIN).empty(); }));
+        RunScript(script);
+        ASSERT_TRUE(RunUntil([] { return Net()->GetState() == NetComp::STATE_IDLE; }));
+        EXPECT_EQ(Eval("table.concat(records, ', ')"), outcome);
+        TakeRecords();
+        EXPECT_TRUE(RunUntil([&] { return firstStage.GetOpenConnectionCount() == 0; }));
+    }
+    EXPECT_EQ(Outcome(ALICE), "OnConnected");
+}
+
+TEST_F(LoginTest, ARefusedStartIsNamedOnceWithTheStateItMet)
+{
+    const auto warningsOf = [](const Tezzo::Testing::TraceCapture& trace, const std::string& call) {
+        return std::ranges::count_if(
+            trace.Lines(), [&](const std::string& line) { return line.starts_with("WARNING: " + call + " - "); });
+    };
+    {
+        const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+        firstStage.Once(FRAME_LOGIN, StaySilent());
+        RunScript(ALICE);
+        ASSERT_TRUE(RunUntil([&] { return !firstStage.GetFrames(FRAME_LOGIN).empty(); }));
+        RunScript("net:StartGuestLogin(false); net:StartGuestLogin(false); net:StartLineLogin()");
+        EXPECT_EQ(warningsOf(trace, "StartGuestLogin"), 1);
+        EXPECT_EQ(warningsOf(trace, "StartLineLogin"), 1);
+        EXPECT_TRUE(trace.Contains("  state: 3, a log-in is under way"));
+        LogOut();
+    }
+    LogIn();
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    RunScript("net:StartAutoLogin(false)");
+    EXPECT_EQ(warningsOf(trace, "StartAutoLogin"), 1);
+    EXPECT_TRUE(trace.Contains("  state: 34, connected"));
+
+    Strategy()->ChangeScene(NetComp::LOGIN_SCENE);
+    ASSERT_TRUE(RunUntil([] { return Net()->GetState() == NetComp::STATE_STOPPED; }));
+    RunScript("net:StartLoginByAccount('alice', 'secret', '0')");
+    EXPECT_EQ(warningsOf(trace, "StartLoginByAccount"), 1);
+    EXPECT_TRUE(trace.Contains("  state: 0, stopped until the scene change completes"));
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+}
+
+TEST_F(LoginTest, ASessionThatCannotConnectEndsItsLogInOnceNamesTheAddressAndTriesNoMore)
 {
     Tezzo::Testing::FakeClock clock;
     for (FrameServer* const server : {&login, &base})
     {
+        const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
         server->ClearFrames();
         server->Once(FRAME_LOGIN, CloseConnection());
         EXPECT_EQ(Outcome(ALICE), LOGIN_SERVER_FAILED);
+        EXPECT_TRUE(trace.Contains("  ip: 127.0.0.1:" + std::to_string(server->GetPort()) + "\n")) << trace.Text();
         ASSERT_TRUE(RunUntil([] { return Net()->GetUserClient()->IsDisconnected(); }));
         clock.Advance(5s);
 

@@ -142,6 +142,24 @@ TEST_F(NetCompTest, QueriesShareOneQuestionAndMayAskAgainFromTheirCallback)
     EXPECT_EQ(base.GetFrames(ASK_LOGIN_CODE)[0].payload.at(1), 300 % 256);
 }
 
+TEST_F(NetCompTest, AnUnansweredThemeQueryIsAnsweredWithTheListAtTheBoundAndBlocksNoLaterQuery)
+{
+    LogInAndListThemes();
+    Tezzo::Testing::FakeClock clock;
+    const Handler usual = base.On(FIND_THEMES, StaySilent());
+    RunScript("net:FindThemes(function(themes) Record('late', #themes) end)");
+    ASSERT_TRUE(RunUntil([&] { return base.GetFrames(FIND_THEMES).size() == 1; }));
+    clock.Advance(NetComp::THEME_ANSWER_LIMIT - 1s);
+    RunFrames(3);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+
+    clock.Advance(1s);
+    EXPECT_EQ(Outcome(), "late 2");
+    base.On(FIND_THEMES, usual);
+    EXPECT_EQ(Outcome("net:FindThemes(function(themes) Record('again', #themes) end)"), "again 2");
+    EXPECT_EQ(base.GetFrames(FIND_THEMES).size(), 2u);
+}
+
 TEST_F(NetCompTest, AThemeWithADamagedStatusDoesNotCostTheList)
 {
     Writer list = Writer().U32(1).U8(true).U16(2);

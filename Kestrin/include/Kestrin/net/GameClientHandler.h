@@ -33,7 +33,8 @@ public:
 
     /// Does nothing without a session.
     virtual void Join(const std::string& themeName, const Vek::ReleaseVersion& release);
-    virtual void Leave() { m_games.Leave(); }
+    /// A Base that does not answer is waited for until `LEAVE_LIMIT`; then the game is left all the same.
+    virtual void Leave();
     virtual void SendCommand(const Vek::Command& command, bool pass) { m_games.SendCommand(command, pass); }
 
 protected:
@@ -59,6 +60,7 @@ private:
     void OnJoinedInUiThread(Vek::UserJoinGameResult result);
     void OnJoinFailedInUiThread(Vek::UserJoinGameResult result);
     void OnLeftInUiThread(Vek::LeaveGameReason reason);
+    void WatchLeave();
 
     template <class Method, class Value>
     void Post(Method method, Value value)
@@ -70,6 +72,7 @@ private:
     }
 
     bool m_isJoined = false; ///< As the subclass knows it.
+    bool m_isWatchingLeave = false;
     GameVisits m_games{*this};
 };
 

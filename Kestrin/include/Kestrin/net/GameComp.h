@@ -17,7 +17,7 @@ public:
 
     bool IsReadyToStart() override;
     /// Leaves a game that is joined, and is ready when the script has heard of that. A Base that does not answer is
-    /// waited for until `LEAVE_LIMIT`.
+    /// waited for until `LEAVE_LIMIT`, counted from the leave that the stop meets, if the script asked for one.
     bool IsReadyToStop() override;
     void OnStop() override;
     void Process(float seconds) override;
@@ -29,6 +29,7 @@ public:
 
     /// Takes `{m_contry, m_phase, m_number}`. Does nothing without a session.
     void Join(const std::string& themeName, const LuaRef& release);
+    /// A Base that does not answer is waited for until `LEAVE_LIMIT`; then the game is left all the same.
     void Leave() { m_games.Leave(); }
     void SendCommand(const Vek::Command& command, bool pass) { m_games.SendCommand(command, pass); }
     std::uint32_t GetThemeId() const { return m_games.Ask(&Vek::IGameClient::GetThemeId); }

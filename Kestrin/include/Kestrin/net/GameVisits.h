@@ -9,7 +9,8 @@
 namespace Kestrin
 {
 
-/// How long a stop waits for the Base to let a game go. Past it the game is left without the Base's answer.
+/// How long a leave waits for the Base to let a game go, whoever asked for it. Past it the game is left without the
+/// Base's answer.
 inline constexpr std::chrono::seconds LEAVE_LIMIT{10};
 
 /// Hears from game clients, as a rule on a thread of the session. A result is that of the client that reports it.
@@ -40,10 +41,16 @@ public:
     /// Null until the first `Begin`.
     const std::shared_ptr<Vek::IGameClient>& Current() const { return m_current; }
 
-    void Leave() const;
-    /// For a stop: has a joined current client leave, and ends that leave once the Base has let `LEAVE_LIMIT` pass.
-    /// Returns the client that was asked to leave, if any.
-    const std::shared_ptr<Vek::IGameClient>& LeaveToStop();
+    /// Has the current client leave. A leave that the Base has not granted within `LEAVE_LIMIT` is ended by
+    /// `EndOverdueLeaves`.
+    void Leave();
+    /// For a stop: has a joined current client leave, and ends overdue leaves. Returns the client that was asked to
+    /// leave last, if any, so that a stop that meets a pending leave waits for the same bound.
+    std::shared_ptr<Vek::IGameClient> LeaveToStop();
+    /// Ends, on the session's own path, every leave that the Base has let `LEAVE_LIMIT` pass. Once a frame.
+    void EndOverdueLeaves();
+    /// A client has been asked to leave and has not yet left.
+    bool IsLeaving() const;
     void SendCommand(const Vek::Command& command, bool pass) const;
 
     /// Asks the current client, or answers `absent`.
@@ -62,8 +69,7 @@ private:
     IGameObserver& m_observer;
     std::list<Visit> m_visits;
     std::shared_ptr<Vek::IGameClient> m_current;
-    std::shared_ptr<Vek::IGameClient> m_leavingToStop;
-    Tezzo::Clock::Duration m_leaveDeadline{};
+    std::shared_ptr<Vek::IGameClient> m_lastLeaving;
 };
 
 } // namespace Kestrin

@@ -13,6 +13,8 @@
 #include <Tezzo/InterlockedSmartPtr.h>
 #include <Vek/IUserClient.h>
 #include <Vek/VekLoginTransceiver.h>
+#include <string_view>
+#include <utility>
 
 namespace Kestrin
 {
@@ -43,6 +45,8 @@ public:
 
     /// Changing to this scene logs out.
     static constexpr int LOGIN_SCENE = 102;
+    /// How long "FindThemes" waits for the list. Past it the callbacks get the list as it stands.
+    static constexpr std::chrono::seconds THEME_ANSWER_LIMIT{30};
 
     enum STATE
     {
@@ -286,6 +290,7 @@ private:
     void StartFirstStage();
     void PollFirstStage();
     void CloseFirstStage();
+    void ReleaseFirstStage();
     void ConnectSession();
     void WatchSession();
     void ReportDisconnection();
@@ -300,6 +305,9 @@ private:
         return IsIn({STATE_IDLE, STATE_FB_LOGIN, STATE_LINE_WAIT, STATE_WECHAT_WAIT, STATE_YAHOO_WAIT});
     }
     bool CanStartLogin() const { return CanSupersede() || IsIn({STATE_VERIFY_CODE_INPUT}); }
+    /// Passes `isAllowed` on. A refusal writes one warning that names the call and the state, once for each call and
+    /// state in a row.
+    bool Admit(const char* call, bool isAllowed);
     /// Requests the state, unless a script or another thread has requested one since this frame's began.
     void FollowWith(STATE state);
     /// Sets the error text and requests the state. Any thread.
@@ -383,6 +391,8 @@ private:
     Vek::ConnectParameters m_parameters;
     VekLegacy::LOGIN_TRANSFER_REQUEST m_transferRequest;
     std::unique_ptr<Vek::VekLoginTransceiver> m_firstStage;
+    Text m_nicknameCode; ///< The log-in code of the last first stage, once it is released.
+    std::pair<std::string_view, STATE> m_lastRefusal{{}, STATE_STOPPED};
     std::unique_ptr<VerifyCodeModel> m_verifier;
     std::atomic<std::uint32_t> m_accessDenyReason = 0;
     int m_denialCount = 0; ///< Since the last connection.

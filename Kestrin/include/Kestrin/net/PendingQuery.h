@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tezzo/Clock.h>
 #include <Tezzo/ExceptionCatcher.h>
 
 #include <functional>
@@ -21,7 +22,17 @@ public:
     {
         if (callback)
             m_callbacks.push_back(std::move(callback));
-        return !std::exchange(m_isAsked, true);
+        if (m_isAsked)
+            return false;
+        m_isAsked = true;
+        m_askedAt = Tezzo::Clock::Steady();
+        return true;
+    }
+
+    /// The question has gone unanswered for `limit`.
+    bool IsOverdue(Tezzo::Clock::Duration limit) const
+    {
+        return m_isAsked && Tezzo::Clock::Steady() - m_askedAt >= limit;
     }
 
     /// What a callback throws is traced. One that asks again starts a new query.
@@ -39,6 +50,7 @@ public:
 private:
     std::vector<Callback> m_callbacks;
     bool m_isAsked = false;
+    Tezzo::Clock::Duration m_askedAt{};
 };
 
 } // namespace Kestrin
