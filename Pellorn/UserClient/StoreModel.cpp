@@ -15,6 +15,8 @@ namespace
 constexpr std::size_t RECEIPT_PART_LENGTH = 1500;
 constexpr std::size_t MAX_RECEIPT_LENGTH = 8000;
 constexpr float CENTS_PER_DOLLAR = 100;
+/// The events kept for an owner that polls; a server that keeps replying pushes the oldest out.
+constexpr std::size_t MAX_EVENTS = 16;
 
 /// Each part becomes a JSON string of its own, so it must not end inside a UTF-8 character.
 std::size_t NextPartLength(std::string_view rest)
@@ -205,7 +207,7 @@ void StoreModel::ArmWait(AppStoreEventType type)
 void StoreModel::EndWait(AppStoreEventType type, AppStoreEventResult result)
 {
     m_deadlines.erase(type);
-    m_events.PushBack({type, result});
+    m_events.PushBackBounded({type, result}, MAX_EVENTS);
 }
 
 UserClientKey StoreModel::GetClientKey() const

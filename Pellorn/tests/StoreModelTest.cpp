@@ -178,6 +178,15 @@ TEST_F(Store, EachQuotaCheckHearsOneReplyAndStartsAPurchaseOnlyOnResultZero)
     EXPECT_TRUE(trace.Contains("it is dropped\n  contentLength: 30\n"));
 }
 
+TEST_F(Store, RepliesThatNoOwnerTakesKeepOnlyTheNewestEvents)
+{
+    for (std::uint32_t id = 1; id <= 100; ++id)
+        Reply(97, Writer().U32(id).U8(true).U16(1).Text(Product("a", "")).Text(R"({"status":0})"));
+    Settle();
+
+    EXPECT_EQ(TakeEvents(*model), std::vector(16, std::pair(2, 1)));
+}
+
 TEST_F(Store, AReceiptIsSentWholeInPartsOrNotAtAll)
 {
     const std::pair<std::string, std::vector<std::size_t>> CASES[] = {
