@@ -52,7 +52,7 @@ namespace utf = boost::locale::utf;
 constexpr utf::code_point REPLACEMENT_CHARACTER = 0xFFFD;
 
 /// Where the text stops being well-formed UTF-8, or its end.
-std::string::const_iterator FindMalformed(const std::string& text)
+std::string_view::const_iterator FindMalformed(std::string_view text)
 {
     for (auto next = text.begin(); next != text.end();)
     {
@@ -65,10 +65,11 @@ std::string::const_iterator FindMalformed(const std::string& text)
 }
 
 /// Each byte that begins no well-formed sequence becomes U+FFFD, as on the way to Java.
-std::string MendText(const std::string& text)
+std::string MendText(std::string_view text)
 {
-    std::string mended(text.begin(), FindMalformed(text));
-    for (auto next = text.begin() + static_cast<std::ptrdiff_t>(mended.size()); next != text.end();)
+    std::string mended;
+    mended.reserve(text.size());
+    for (auto next = text.begin(); next != text.end();)
     {
         const auto start = next;
         utf::code_point point = utf::utf_traits<char>::decode(next, text.end());
@@ -82,17 +83,33 @@ std::string MendText(const std::string& text)
     return mended;
 }
 
-bool IsWellFormed(const std::string& text)
+bool IsWellFormed(std::string_view text)
 {
     return FindMalformed(text) == text.end();
+}
+
+/// The text of a string value, or the name of an object's member, read in place.
+std::string_view TextOf(const Json::Value& value)
+{
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    return value.getString(&begin, &end) ? std::string_view(begin, static_cast<std::size_t>(end - begin))
+                                         : std::string_view();
+}
+
+std::string_view NameOf(const Json::ValueConstIterator& member)
+{
+    const char* end = nullptr;
+    const char* begin = member.memberName(&end);
+    return begin ? std::string_view(begin, static_cast<std::size_t>(end - begin)) : std::string_view();
 }
 
 bool IsWellFormed(const Json::Value& value)
 {
     if (value.isString())
-        return IsWellFormed(value.asString());
+        return IsWellFormed(TextOf(value));
     for (auto member = value.begin(); member != value.end(); ++member)
-        if ((value.isObject() && !IsWellFormed(member.name())) || !IsWellFormed(*member))
+        if ((value.isObject() && !IsWellFormed(NameOf(member))) || !IsWellFormed(*member))
             return false;
     return true;
 }
@@ -103,10 +120,10 @@ Json::Value Mend(const Json::Value& value)
 {
     if (!value.isString() && !value.isArray() && !value.isObject())
         return value;
-    Json::Value mended = value.isString() ? Json::Value(MendText(value.asString())) : Json::Value(value.type());
+    Json::Value mended = value.isString() ? Json::Value(MendText(TextOf(value))) : Json::Value(value.type());
     for (auto member = value.begin(); member != value.end(); ++member)
         if (value.isObject())
-            mended[MendText(member.name())] = Mend(*member);
+            mended[MendText(NameOf(member))] = Mend(*member);
         else
             mended.append(Mend(*member));
     for (const auto placement : {Json::commentBefore, Json::commentAfterOnSameLine, Json::commentAfter})
