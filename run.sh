@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: ./run.sh [release|asan|tsan] [KESTRIN-HOST OPTION...]
+# Usage: ./run.sh [release|asan|tsan|fuzz] [KESTRIN-HOST OPTION...]
 # Installs what is missing, builds, packs the sample app and runs it against the sandbox. What the app stores stays for
 # the next run, in build/PRESET/sample/writable.
 set -euo pipefail

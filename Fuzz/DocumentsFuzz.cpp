@@ -110,6 +110,7 @@ struct Documents : Kestrin::Testing::TestFramework
         {
             AskValue(json, names, 0);
             json.ToStyledString();
+            // The text is UTF-8 whatever bytes the value holds, so it reads back as what it says.
             JsonValue again;
             TEZZO_CHECK(again.TryParse(json.ToString()).first && again.ToString() == json.ToString());
         }

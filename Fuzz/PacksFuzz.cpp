@@ -22,7 +22,8 @@ struct Entry
     std::optional<std::uint64_t> size;
 };
 
-/// What the archive states of each entry, as libzip reads it.
+/// What the archive states of the entry that each name reads, as libzip reads it: of entries that share a name, the one
+/// that the name finds.
 std::vector<Entry> StatEntries(std::string_view input)
 {
     std::vector<Entry> entries;
@@ -34,8 +35,9 @@ std::vector<Entry> StatEntries(std::string_view input)
         return entries;
     }
     for (zip_int64_t index = 0; index < zip_get_num_entries(archive, 0); ++index)
-        if (zip_stat_t facts; zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &facts) == 0 && facts.name)
-            entries.push_back({facts.name, facts.valid & ZIP_STAT_SIZE ? std::optional(facts.size) : std::nullopt});
+        if (const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(index), 0))
+            if (zip_stat_t facts; zip_stat(archive, name, 0, &facts) == 0)
+                entries.push_back({name, facts.valid & ZIP_STAT_SIZE ? std::optional(facts.size) : std::nullopt});
     zip_discard(archive);
     return entries;
 }

@@ -3,7 +3,15 @@
 set(KESTRIN_JDK /usr/lib/jvm/default-java CACHE PATH "The Java development kit")
 set(JAVA_HOME ${KESTRIN_JDK})
 find_package(Java 17 REQUIRED COMPONENTS Development)
-find_package(JNI REQUIRED COMPONENTS JVM)
+if(NOT CMAKE_CROSSCOMPILING)
+    find_package(JNI REQUIRED COMPONENTS JVM)
+else()
+    # The JNI headers serve every target, and the machine is loaded at run time from where the target keeps it. The
+    # build machine's own cannot run there, so the tests that need one are left out.
+    add_library(JNI::JNI INTERFACE IMPORTED)
+    target_include_directories(JNI::JNI INTERFACE ${KESTRIN_JDK}/include ${KESTRIN_JDK}/include/linux)
+    set(JAVA_JVM_LIBRARY ${KESTRIN_JDK}/lib/server/libjvm.so)
+endif()
 
 set(KESTRIN_JAVA_FLAGS -encoding UTF-8 -Xlint:all $<$<BOOL:${KESTRIN_WERROR}>:-Werror>)
 

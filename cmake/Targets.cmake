@@ -23,13 +23,31 @@ function(kestrin_add_library name)
     target_precompile_headers(${name} PRIVATE ${KESTRIN_COMMON_HEADERS})
 endfunction()
 
-# kestrin_add_tests(<name> <library>...)
-# A GoogleTest program of the sources under tests/. CTest runs each test in a process of its own.
+# kestrin_add_tests(<name> <library>... [NEEDS_JAVA <pattern>...] [STARTS_PROGRAMS <pattern>...])
+# A GoogleTest program of the sources under tests/. CTest runs each test in a process of its own. The tests that the
+# patterns name (as --gtest_filter takes them, such as Suite.*) are labelled: needs-java for those that start a Java
+# machine, starts-programs for those that run a program themselves (a death test of the thread-safe style runs its own).
 function(kestrin_add_tests name)
+    cmake_parse_arguments(PARSE_ARGV 1 TESTS "" "" "NEEDS_JAVA;STARTS_PROGRAMS")
     kestrin_sources(sources tests)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE tests)
-    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${TESTS_UNPARSED_ARGUMENTS} GTest::gmock GTest::gtest_main)
     target_precompile_headers(${name} PRIVATE ${KESTRIN_COMMON_HEADERS} <gmock/gmock.h>)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120)
+
+    set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+    list(JOIN TESTS_NEEDS_JAVA : java)
+    list(JOIN TESTS_STARTS_PROGRAMS : programs)
+    if(java)
+        gtest_discover_tests(${name} ${discovery} TEST_FILTER ${java} PROPERTIES TIMEOUT 120 LABELS needs-java)
+    endif()
+    if(programs)
+        gtest_discover_tests(${name} ${discovery} TEST_FILTER ${programs}-${java}
+            PROPERTIES TIMEOUT 120 LABELS starts-programs)
+    endif()
+    string(JOIN : labelled ${java} ${programs})
+    if(labelled)
+        list(APPEND discovery TEST_FILTER -${labelled})
+    endif()
+    gtest_discover_tests(${name} ${discovery} PROPERTIES TIMEOUT 120)
 endfunction()

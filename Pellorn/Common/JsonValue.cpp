@@ -3,6 +3,7 @@
 #include <Tezzo/Report.h>
 #include <Tezzo/Unicode.h>
 
+#include <boost/locale/utf.hpp>
 #include <json/json.h>
 
 namespace Vek
@@ -44,6 +45,98 @@ bool FitsInt64(const Json::Value& value)
     if (value.type() == Json::realValue)
         return value.asDouble() > -LIMIT && value.asDouble() < LIMIT;
     return value.type() != Json::uintValue || value.isInt64();
+}
+
+namespace utf = boost::locale::utf;
+
+constexpr utf::code_point REPLACEMENT_CHARACTER = 0xFFFD;
+
+/// Where the text stops being well-formed UTF-8, or its end.
+std::string_view::const_iterator FindMalformed(std::string_view text)
+{
+    for (auto next = text.begin(); next != text.end();)
+    {
+        const auto start = next;
+        const utf::code_point point = utf::utf_traits<char>::decode(next, text.end());
+        if (point == utf::illegal || point == utf::incomplete)
+            return start;
+    }
+    return text.end();
+}
+
+/// Each byte that begins no well-formed sequence becomes U+FFFD, as on the way to Java.
+std::string MendText(std::string_view text)
+{
+    std::string mended;
+    mended.reserve(text.size());
+    for (auto next = text.begin(); next != text.end();)
+    {
+        const auto start = next;
+        utf::code_point point = utf::utf_traits<char>::decode(next, text.end());
+        if (point == utf::illegal || point == utf::incomplete)
+        {
+            point = REPLACEMENT_CHARACTER;
+            next = start + 1;
+        }
+        utf::utf_traits<char>::encode(point, std::back_inserter(mended));
+    }
+    return mended;
+}
+
+bool IsWellFormed(std::string_view text)
+{
+    return FindMalformed(text) == text.end();
+}
+
+/// The text of a string value, or the name of an object's member, read in place.
+std::string_view TextOf(const Json::Value& value)
+{
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    return value.getString(&begin, &end) ? std::string_view(begin, static_cast<std::size_t>(end - begin))
+                                         : std::string_view();
+}
+
+std::string_view NameOf(const Json::ValueConstIterator& member)
+{
+    const char* end = nullptr;
+    const char* begin = member.memberName(&end);
+    return begin ? std::string_view(begin, static_cast<std::size_t>(end - begin)) : std::string_view();
+}
+
+bool IsWellFormed(const Json::Value& value)
+{
+    if (value.isString())
+        return IsWellFormed(TextOf(value));
+    for (auto member = value.begin(); member != value.end(); ++member)
+        if ((value.isObject() && !IsWellFormed(NameOf(member))) || !IsWellFormed(*member))
+            return false;
+    return true;
+}
+
+/// A copy whose texts and names are mended. Names that become one are one member: that of the last name in byte order,
+/// the one that a reader keeps of a repeated name.
+Json::Value Mend(const Json::Value& value)
+{
+    if (!value.isString() && !value.isArray() && !value.isObject())
+        return value;
+    Json::Value mended = value.isString() ? Json::Value(MendText(TextOf(value))) : Json::Value(value.type());
+    for (auto member = value.begin(); member != value.end(); ++member)
+        if (value.isObject())
+            mended[MendText(NameOf(member))] = Mend(*member);
+        else
+            mended.append(Mend(*member));
+    for (const auto placement : {Json::commentBefore, Json::commentAfterOnSameLine, Json::commentAfter})
+        if (value.hasComment(placement))
+            mended.setComment(value.getComment(placement), placement);
+    return mended;
+}
+
+/// What the writers write: valid UTF-8, which the JSON text must be, whatever bytes were stored.
+template <class Writer>
+std::string Write(const Json::Value& value)
+{
+    return IsWellFormed(value) ? Writer().write(value) : Writer().write(Mend(value));
 }
 
 } // namespace
@@ -237,12 +330,12 @@ void JsonValue::Clear()
 
 std::string JsonValue::ToString() const
 {
-    return Json::FastWriter().write(*m_impl);
+    return Write<Json::FastWriter>(*m_impl);
 }
 
 std::string JsonValue::ToStyledString() const
 {
-    return Json::StyledWriter().write(*m_impl);
+    return Write<Json::StyledWriter>(*m_impl);
 }
 
 std::pair<bool, std::string> JsonValue::TryParse(const std::string& text)

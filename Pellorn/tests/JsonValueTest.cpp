@@ -68,6 +68,38 @@ TEST(JsonValue, HandlesShareButMembersAreCopies)
     EXPECT_EQ(elements.at(1).GetType(), JSON_STRING);
 }
 
+TEST(JsonValue, TextIsWrittenAsUtf8WithEachMalformedByteReplaced)
+{
+    const struct
+    {
+        const char* stored;
+        const char* written;
+    } cases[] = {
+        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\\u00e9 \\u20ac"},
+        {"a\xC3(b", "a\\ufffd(b"},                   // A lead byte takes no plain character with it.
+        {"\xC0\xAF\xBB", "\\ufffd\\ufffd\\ufffd"},   // Overlong, then a lone continuation.
+        {"\xED\xA0\x80x", "\\ufffd\\ufffd\\ufffdx"}, // A surrogate is no character.
+        {"\xF0\x9F\x98", "\\ufffd\\ufffd\\ufffd"},   // Cut short at the end.
+    };
+    for (const auto& [stored, written] : cases)
+    {
+        JsonValue json;
+        json.SetString(stored, stored);
+        const std::string text = std::string("{\"") + written + "\":\"" + written + "\"}\n";
+        EXPECT_EQ(json.ToString(), text) << stored;
+        EXPECT_EQ(Parse(text).ToString(), text);
+    }
+}
+
+TEST(JsonValue, NamesThatAreOneOnceMendedAreWrittenOnce)
+{
+    const auto json = Parse("{\"\xFF\":{},\"\xBB\":\"\",\"\xEF\xBF\xBD\":1,\"ok\":[\"\xFE\"]}");
+    const std::string text = "{\"ok\":[\"\\ufffd\"],\"\\ufffd\":{}}\n";
+    EXPECT_EQ(json.ToString(), text);
+    EXPECT_EQ(Parse(text).ToString(), text);
+    EXPECT_EQ(json.ToStyledString(), "{\n   \"ok\" : [ \"\\ufffd\" ],\n   \"\\ufffd\" : {}\n}\n");
+}
+
 TEST(JsonRecord, TimesTravelAsText)
 {
     auto time = Tezzo::DateTime::Min();

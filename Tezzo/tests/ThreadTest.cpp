@@ -1,4 +1,5 @@
 #include <Tezzo/Testing/FakeClock.h>
+#include <Tezzo/Testing/NewThreads.h>
 #include <Tezzo/Testing/TraceCapture.h>
 #include <Tezzo/Testing/WaitUntil.h>
 #include <Tezzo/ThisThread.h>
@@ -19,11 +20,6 @@ namespace
 {
 
 constexpr std::uint32_t FOR_EVER = 3'600'000;
-
-bool AllThreadsEnd()
-{
-    return WaitUntil([] { return ThreadManaging::GetNumThreads() == 0; });
-}
 
 } // namespace
 
@@ -63,6 +59,7 @@ TEST(Thread, WakeAbortAndInterruptEachEndAPause)
 
 TEST(Thread, MayBeDestroyedAsItEndsOrByItself)
 {
+    const NewThreads threads;
     for (int i = 0; i < 200; ++i)
         Thread().StartOnce("Brief", [] {});
 
@@ -73,11 +70,12 @@ TEST(Thread, MayBeDestroyedAsItEndsOrByItself)
         thread.reset();
     });
     started.count_down();
-    EXPECT_TRUE(AllThreadsEnd());
+    EXPECT_TRUE(threads.AllEnd());
 }
 
 TEST(Thread, OneThatWillNotEndIsLetGoAndKeepsWhatItUses)
 {
+    const NewThreads threads;
     std::latch entered(2);
     std::latch released(1);
     const auto stall = [&] {
@@ -94,10 +92,10 @@ TEST(Thread, OneThatWillNotEndIsLetGoAndKeepsWhatItUses)
         entered.wait();
         group.Shutdown(0);
     }
-    EXPECT_EQ(ThreadManaging::GetNumThreads(), 2u);
+    EXPECT_EQ(threads.Count(), 2u);
 
     released.count_down();
-    EXPECT_TRUE(AllThreadsEnd());
+    EXPECT_TRUE(threads.AllEnd());
 }
 
 TEST(ThreadStatus, OnlyTheOutermostBusyRegionIsCountedAndTimed)
@@ -106,9 +104,8 @@ TEST(ThreadStatus, OnlyTheOutermostBusyRegionIsCountedAndTimed)
     ThreadStatus status;
     Thread thread;
     thread.StartOnce("Busy", [&] {
-        auto all = ThreadManaging::GetThreadsStatus();
-        ASSERT_TRUE(all.MoveNext());
-        status = all.Current();
+        status = NewThreads::Current();
+        ASSERT_FALSE(status == ThreadStatus());
 
         ThreadPool::Record("loading");
         const ThisThread::BusyRegionGuard outer("A");
@@ -228,6 +225,7 @@ TEST(WorkerThread, ABatchRunsInItsOrderAfterTheWorksBeforeIt)
 
 TEST(ThreadGroup, ShutdownInterruptsOnlyStragglersAndMayBeRepeated)
 {
+    const NewThreads threads;
     const TraceCapture trace(Trace::LEVEL_WARNING);
     ThreadGroup quick;
     for (int i = 0; i < 20; ++i)
@@ -247,5 +245,5 @@ TEST(ThreadGroup, ShutdownInterruptsOnlyStragglersAndMayBeRepeated)
     entered.wait();
     slow.Shutdown(5);
     EXPECT_EQ(trace.Text(), "ThreadGroup::Shutdown() timeout\n  interrupt thread: Straggler\n");
-    EXPECT_TRUE(AllThreadsEnd());
+    EXPECT_TRUE(threads.AllEnd());
 }

@@ -1,6 +1,7 @@
 #include <Tezzo/Asio/Proactor.h>
 #include <Tezzo/Asio/Timers.h>
 #include <Tezzo/Testing/FakeClock.h>
+#include <Tezzo/Testing/NewThreads.h>
 #include <Tezzo/Testing/ThrowsTezzo.h>
 #include <Tezzo/Testing/TraceCapture.h>
 #include <Tezzo/Testing/WaitUntil.h>
@@ -14,6 +15,20 @@ using namespace Tezzo;
 using namespace Tezzo::Asio;
 using namespace Tezzo::Testing;
 using namespace std::literals;
+
+namespace
+{
+
+/// The threads of the timers' service, which the process shares, whatever else runs.
+std::size_t CountServiceThreads()
+{
+    std::size_t count = 0;
+    for (auto all = ThreadManaging::GetThreadsStatus(); all.MoveNext();)
+        count += all.Current().Name().starts_with("Asio::IoServiceManager::DoRun ");
+    return count;
+}
+
+} // namespace
 
 TEST(DeadlineTimer, OnlyTheLastStartFiresEvenWithoutItsHandle)
 {
@@ -58,6 +73,7 @@ TEST(PeriodicTimer, SurvivesAFailureAndMayDestroyItself)
 
 TEST(PeriodicTimer, NoHandlerRunsAfterCancelHoweverThreadsRace)
 {
+    const std::size_t serviceThreads = std::max<std::size_t>(CountServiceThreads(), 1);
     PeriodicTimer timer;
     int calls = 0;
     const auto restart = [&] {
@@ -74,7 +90,7 @@ TEST(PeriodicTimer, NoHandlerRunsAfterCancelHoweverThreadsRace)
         timer.Cancel();
         calls = 0; // A race, if the handler could still run.
     }
-    EXPECT_EQ(ThreadManaging::GetNumThreads(), 1u);
+    EXPECT_EQ(CountServiceThreads(), serviceThreads);
 }
 
 TEST(PeriodicTimer, TheServiceGrowsAtTheTimerNumber512)
@@ -82,10 +98,10 @@ TEST(PeriodicTimer, TheServiceGrowsAtTheTimerNumber512)
     std::vector<PeriodicTimer> timers(512);
     for (auto& timer : timers)
     {
-        EXPECT_LE(ThreadManaging::GetNumThreads(), 1u);
+        EXPECT_LE(CountServiceThreads(), 1u);
         timer.Start([] {}, 1h);
     }
-    EXPECT_EQ(ThreadManaging::GetNumThreads(), 2u);
+    EXPECT_EQ(CountServiceThreads(), 2u);
 }
 
 TEST(TimePoller, ALateTimerCatchesUpOneCallAtATime)
@@ -167,6 +183,7 @@ TEST_F(PooledTimerTest, ItsHandlerMayDropItAndAnotherThreadWaitsForTheHandler)
 
 TEST(Proactor, StartsOnceAndRunsWhatIsPosted)
 {
+    const NewThreads threads;
     std::latch done(2);
     {
         Proactor proactor;
@@ -180,7 +197,7 @@ TEST(Proactor, StartsOnceAndRunsWhatIsPosted)
         EXPECT_THAT([&] { proactor.Startup("Again", 1); }, ThrowsTezzo("Invalid operation"));
         EXPECT_EQ(proactor.GetName(), "Net");
     }
-    EXPECT_EQ(ThreadManaging::GetNumThreads(), 0u);
+    EXPECT_EQ(threads.Count(), 0u);
 
     Proactor stopped;
     stopped.Shutdown();

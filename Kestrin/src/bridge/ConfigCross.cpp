@@ -6,10 +6,9 @@
 #include <Engine/KeyValueStore.h>
 #include <Kestrin/core/Environment.h>
 #include <Kestrin/core/FindComp.h>
+#include <Kestrin/core/RapidJson.h>
 #include <Kestrin/net/NetComp.h>
 #include <Tezzo/Unicode.h>
-
-#include <rapidjson/document.h>
 
 namespace Kestrin
 {

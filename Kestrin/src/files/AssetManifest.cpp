@@ -2,17 +2,9 @@
 
 #include <Engine/Downloader.h>
 #include <Engine/FileSystem.h>
+#include <Kestrin/core/RapidJson.h>
 
 #include <unordered_map>
-
-// RapidJSON 1.1 adds to a null pointer to learn that its stack is full, which Clang's sanitizer reports.
-#ifdef __clang__
-#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
-#endif
-#include <rapidjson/document.h>
-#ifdef __clang__
-#pragma clang attribute pop
-#endif
 
 namespace Kestrin
 {
