@@ -126,10 +126,15 @@ int UserClient::Execute()
     return IsDisconnected() ? Tezzo::EXECUTE_STOP : Tezzo::EXECUTE_CONTINUE;
 }
 
+bool UserClient::IsInOwnPass() const
+{
+    return passingSession == this;
+}
+
 /// Does nothing outside the socket thread's pass.
 void UserClient::HandOverPassWorks()
 {
-    if (passingSession == this && !m_passWorks.empty())
+    if (IsInOwnPass() && !m_passWorks.empty())
         m_workerThread.AddWorks(m_passWorks);
 }
 

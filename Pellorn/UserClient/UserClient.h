@@ -211,6 +211,7 @@ private:
     bool IsOnOwnThread() const;
     void WaitToStop();
     void SubmitWork(const std::string& name, std::function<void()> work);
+    bool IsInOwnPass() const; ///< On the socket thread, within its pass.
     void HandOverPassWorks();
     void CallConnectFailed(bool& reconnect, std::uint32_t& delay);
     void CallConnected();

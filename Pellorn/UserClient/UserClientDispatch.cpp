@@ -125,7 +125,7 @@ void UserClient::OnRedirectedCommand(std::uint8_t type, InputRedirectCommand red
                std::move(command));
 }
 
-/// On the socket thread, in its pass.
+/// Within the socket thread's pass the work waits for the pass's end; elsewhere it goes to the worker at once.
 void UserClient::SubmitGameCommand(MemoryReader& reader)
 {
     const std::uint32_t gameIndex = reader.ReadUint32();
@@ -140,7 +140,10 @@ void UserClient::SubmitGameCommand(MemoryReader& reader)
         return;
     auto work = m_freeGameCommandWorks.Take();
     work->Hold(shared_from_this(), gameIndex, reader);
-    m_passWorks.emplace_back(work.release());
+    if (IsInOwnPass())
+        m_passWorks.emplace_back(work.release());
+    else
+        m_workerThread.AddWork(Tezzo::WorkerThread::WorkPtr(work.release()));
     m_hasNewWorks = true;
 }
 
