@@ -46,8 +46,8 @@ bool NetComp::Admit(const char* call, bool isAllowed)
 {
     const std::pair<std::string_view, STATE> refusal(call, GetState());
     if (isAllowed)
-        m_lastRefusal = {};
-    else if (std::exchange(m_lastRefusal, refusal) != refusal)
+        m_refusals.clear();
+    else if (m_refusals.insert(refusal).second)
         Tezzo::Report::Warning(call, "A log-in starts only when none is under way and the session is not connected")
             .WarningDetail("  state: %d, %s", refusal.second, DescribeForStart(refusal.second));
     return isAllowed;

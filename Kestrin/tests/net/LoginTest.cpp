@@ -120,7 +120,7 @@ TEST_F(LoginTest, ARefusedStartIsNamedOnceWithTheStateItMet)
         firstStage.Once(FRAME_LOGIN, StaySilent());
         RunScript(ALICE);
         ASSERT_TRUE(RunUntil([&] { return !firstStage.GetFrames(FRAME_LOGIN).empty(); }));
-        RunScript("net:StartGuestLogin(false); net:StartGuestLogin(false); net:StartLineLogin()");
+        RunScript("for _ = 1, 3 do net:StartGuestLogin(false); net:StartLineLogin() end");
         EXPECT_EQ(warningsOf(trace, "StartGuestLogin"), 1);
         EXPECT_EQ(warningsOf(trace, "StartLineLogin"), 1);
         EXPECT_TRUE(trace.Contains("  state: 3, a log-in is under way"));

@@ -13,6 +13,7 @@
 #include <Tezzo/InterlockedSmartPtr.h>
 #include <Vek/IUserClient.h>
 #include <Vek/VekLoginTransceiver.h>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -306,7 +307,7 @@ private:
     }
     bool CanStartLogin() const { return CanSupersede() || IsIn({STATE_VERIFY_CODE_INPUT}); }
     /// Passes `isAllowed` on. A refusal writes one warning that names the call and the state, once for each call and
-    /// state in a row.
+    /// state until a start is let through.
     bool Admit(const char* call, bool isAllowed);
     /// Requests the state, unless a script or another thread has requested one since this frame's began.
     void FollowWith(STATE state);
@@ -392,7 +393,7 @@ private:
     VekLegacy::LOGIN_TRANSFER_REQUEST m_transferRequest;
     std::unique_ptr<Vek::VekLoginTransceiver> m_firstStage;
     Text m_nicknameCode; ///< The log-in code of the last first stage, once it is released.
-    std::pair<std::string_view, STATE> m_lastRefusal{{}, STATE_STOPPED};
+    std::set<std::pair<std::string_view, STATE>> m_refusals; ///< Named since the last start that was let through.
     std::unique_ptr<VerifyCodeModel> m_verifier;
     std::atomic<std::uint32_t> m_accessDenyReason = 0;
     int m_denialCount = 0; ///< Since the last connection.
