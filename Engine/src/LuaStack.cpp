@@ -20,13 +20,20 @@ constexpr std::string_view SOURCE_EXTENSION = ".lua";
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 constexpr char DUMPED_CHUNK_MARK = '\x1B';
 
-/// The base library's loaders take text only, as every other way in does.
+/// The base library's loaders, and `require`'s search of `package.path`, take text only, as every other way in does.
 constexpr std::string_view TEXT_ONLY_LOADERS = R"(
-    local load, loadfile = load, loadfile
+    local load, loadfile, searchpath = load, loadfile, package.searchpath
     function _G.load(chunk, name, _, env) return load(chunk, name, 't', env) end
     _G.loadstring = _G.load
     function _G.loadfile(file, _, env) return loadfile(file, 't', env) end
-    function _G.dofile(file) return assert(loadfile(file, 't'))() end)";
+    function _G.dofile(file) return assert(loadfile(file, 't'))() end
+    package.loaders[2] = function(name)
+        local path, missing = searchpath(name, package.path)
+        if not path then return missing end
+        local chunk, message = loadfile(path, 't')
+        if not chunk then error(("error loading module '%s' from file '%s':\n\t%s"):format(name, path, message), 0) end
+        return chunk
+    end)";
 
 constexpr const char* EXTENSIONS_BY_RANK[] = {".dat", ".luac", ".lua"};
 

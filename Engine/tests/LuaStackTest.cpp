@@ -95,11 +95,16 @@ TEST_F(LuaStackTest, DumpedChunksAreRefusedEveryWayInAndNeverRun)
     resources.Write("installed/main.luac", dumped);
     resources.Write("installed/module.dat", Signed(dumped));
     resources.Write("installed/marked.lua", "\xEF\xBB\xBF#!/bin/lua\r\n" + dumped);
+    resources.Write("loose/dumped.lua", dumped);
+    resources.Write("loose/text.lua", "return 5");
+    const std::string onPackagePath = "package.path = '" + resources.Path("loose/?.lua") + "' ";
 
     EXPECT_EQ(Run(dumped), 0);
     EXPECT_EQ(stack.RunScriptFile("main.lua"), 0);
     EXPECT_EQ(Run("return require 'module'"), 0);
     EXPECT_EQ(Run("return require 'marked'"), 0);
+    EXPECT_EQ(Run(onPackagePath + "return require 'dumped'"), 0);
+    EXPECT_EQ(Run(onPackagePath + "return require 'text'"), 5);
     const std::string path = resources.Path("installed/main.luac");
     EXPECT_EQ(Run("local dumped = string.dump(function() ran = true end)\n"
                   "return not (load(dumped) or load(dumped, 'x', 'b') or loadstring(dumped) or loadfile('" +
@@ -112,7 +117,9 @@ TEST_F(LuaStackTest, DumpedChunksAreRefusedEveryWayInAndNeverRun)
         ElementsAre("test: binary chunk refused, scripts load as text only",
                     path + ": binary chunk refused, scripts load as text only",
                     AllOf(HasSubstr("error loading module 'module'"), HasSubstr("module.dat: binary chunk refused")),
-                    AllOf(HasSubstr("error loading module 'marked'"), HasSubstr("marked.lua: binary chunk refused"))));
+                    AllOf(HasSubstr("error loading module 'marked'"), HasSubstr("marked.lua: binary chunk refused")),
+                    AllOf(HasSubstr("error loading module 'dumped' from file '" + resources.Path("loose/dumped.lua")),
+                          HasSubstr("wrong mode"))));
 }
 
 TEST_F(LuaStackTest, RequireGoesThroughTheSearchPaths)
