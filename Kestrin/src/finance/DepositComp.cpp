@@ -155,8 +155,10 @@ void DepositComp::OnQuotaResult(const LuaRef& callbacks, std::int32_t code)
     RestUnlessRequested();
 }
 
+/// The store sells what the server's answer names, which may not be what was asked for: that is what is reported.
 bool DepositComp::PurchaseItem(const std::string& productId)
 {
+    CallOnGlThread(weak_from_this(), &DepositComp::OnSaleStarted, productId);
     const bool hasStarted = PurchaseCross::Purchase(productId);
     if (!hasStarted)
         OnBuyResult(false, {});
@@ -166,6 +168,11 @@ bool DepositComp::PurchaseItem(const std::string& productId)
 void DepositComp::OnBuyResult(bool ok, const std::string&)
 {
     CallOnGlThread(weak_from_this(), &DepositComp::OnOutcome, ok);
+}
+
+void DepositComp::OnSaleStarted(const std::string& productId)
+{
+    m_productName = productId;
 }
 
 void DepositComp::OnOutcome(bool ok)

@@ -167,6 +167,18 @@ TEST_F(Deposit, APurchaseStartsOnlyOnQuotaResultZero)
     EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(gold)"));
 }
 
+TEST_F(Deposit, APurchaseIsReportedAsTheProductThatTheStoreWasAskedToSell)
+{
+    GetReady();
+    java.Set("PurchaseItem", "succeed");
+    // A late answer to an earlier check, or a server that substitutes: the store sells what the answer names.
+    requests.Once(98, Sandbox::Reply(Sandbox::Channel::Service(5).Wrap(
+                          {98, Writer().Text(R"({"productId":"gold","result":0})")})));
+    ASSERT_TRUE(Buy("coins"));
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0", "OnPurchaseResult true gold"));
+    EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(gold)"));
+}
+
 TEST_F(Deposit, ASecondBuyWhileAPurchaseRunsIsRefusedWithAWarningNamingTheFirst)
 {
     GetReady();

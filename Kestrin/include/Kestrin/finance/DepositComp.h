@@ -81,6 +81,7 @@ private:
     void OnListArrived();
     Vek::GooglePlayModel::QuotaCallback MakeQuotaFunction();
     void OnQuotaResult(const luabridge::LuaRef& callbacks, std::int32_t code);
+    void OnSaleStarted(const std::string& productId);
     void OnOutcome(bool ok);
     void Interject(DEPOSIT_STATE state);
     void RestUnlessRequested();
