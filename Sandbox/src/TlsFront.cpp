@@ -25,7 +25,14 @@ constexpr long DAY_SECONDS = 24 * 60 * 60;
 constexpr const char* ADDRESS = "127.0.0.1";
 
 template <typename T, void (*Free)(T*)>
-using Owned = std::unique_ptr<T, decltype([](T* value) { Free(value); })>;
+struct Freeing
+{
+    void operator()(T* value) const { Free(value); }
+};
+
+/// One deleter type for each pair, which a lambda's type in an alias would not give every compiler.
+template <typename T, void (*Free)(T*)>
+using Owned = std::unique_ptr<T, Freeing<T, Free>>;
 
 void Check(bool succeeded, const char* what)
 {
