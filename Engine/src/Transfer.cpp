@@ -56,7 +56,7 @@ Transfer::Transfer(const std::string& url, const TransferLimits& limits)
 
     Set(CURLOPT_HEADERFUNCTION, &Receive<&Transfer::OnHeader>);
     Set(CURLOPT_HEADERDATA, this);
-    Set(CURLOPT_WRITEFUNCTION, &Receive<&Transfer::OnBody>);
+    Set(CURLOPT_WRITEFUNCTION, &Receive<&Transfer::TakeBody>);
     Set(CURLOPT_WRITEDATA, this);
     Set(CURLOPT_XFERINFOFUNCTION, &NoteUpload);
     Set(CURLOPT_XFERINFODATA, this);
@@ -141,15 +141,17 @@ std::size_t Transfer::Receive(char* data, std::size_t, std::size_t size, void* t
         auto& self = *static_cast<Transfer*>(transfer);
         self.m_lastProgress = Tezzo::Clock::Steady();
         self.m_isAwaitingAnswer = false;
-        if constexpr (Handler == &Transfer::OnBody)
-            if (!self.CountBody(size))
-                return CURL_WRITEFUNC_ERROR;
         return (self.*Handler)({data, size}) ? size : CURL_WRITEFUNC_ERROR;
     }
     catch (const std::exception&)
     {
         return CURL_WRITEFUNC_ERROR;
     }
+}
+
+bool Transfer::TakeBody(std::string_view bytes)
+{
+    return CountBody(bytes.size()) && OnBody(bytes);
 }
 
 /// libcurl's own check needs a stated length; this one counts what arrives.

@@ -85,6 +85,7 @@ private:
     static curl_socket_t OpenSocket(void*, curlsocktype, curl_sockaddr* address) noexcept;
 
     void LimitProtocols(const std::string& url);
+    bool TakeBody(std::string_view bytes); ///< Counts the bytes against the limit before they are handed on.
     bool CountBody(std::size_t size);
     std::optional<Outcome> FindSlowness();
 
