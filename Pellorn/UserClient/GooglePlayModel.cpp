@@ -12,10 +12,11 @@ namespace
 /// A list with this status is stored, but the owner is not told.
 constexpr std::int32_t QUIET_LIST_STATUS = 1;
 
-void Answer(const std::optional<GooglePlayModel::QuotaCallback>& check, std::int32_t result)
+template <class Check>
+void Answer(const std::optional<Check>& check, std::int32_t result)
 {
-    if (check && *check)
-        (*check)(result);
+    if (check && check->callback)
+        check->callback(result);
 }
 
 } // namespace
@@ -28,10 +29,14 @@ void GooglePlayModel::SetCallBack(std::weak_ptr<GooglePlayModelCallback> callbac
 
 void GooglePlayModel::ClearCallBacks()
 {
-    std::optional<QuotaCallback> released; // Outlives the lock.
-    const std::lock_guard lock(m_mutex);
+    std::optional<QuotaCheck> abandoned; // Outlives the lock.
+    std::unique_lock lock(m_mutex);
     m_callback.reset();
-    m_quotaCheck.swap(released);
+    m_quotaCheck.swap(abandoned);
+    lock.unlock();
+
+    if (abandoned)
+        DisarmWait(APP_STORE_EVENT_TYPE_APPROVE_QUOTA_CHECK);
 }
 
 std::shared_ptr<GooglePlayModelCallback> GooglePlayModel::GetCallBack() const
@@ -42,9 +47,10 @@ std::shared_ptr<GooglePlayModelCallback> GooglePlayModel::GetCallBack() const
 
 void GooglePlayModel::SendVerifyQuotaCheck(const std::string& productId, QuotaCallback callback)
 {
-    std::optional<QuotaCallback> replaced(std::move(callback)); // Outlives the lock.
+    std::optional<QuotaCheck> replaced(QuotaCheck{productId, std::move(callback)}); // Outlives the lock.
     std::unique_lock lock(m_mutex);
     m_quotaCheck.swap(replaced);
+    m_lastCheckedProduct = productId;
     lock.unlock();
 
     ArmWait(APP_STORE_EVENT_TYPE_APPROVE_QUOTA_CHECK);
@@ -67,10 +73,32 @@ void GooglePlayModel::OnReply(const Command& command)
         Tezzo::Trace::WriteWarning("Unknown command");
 }
 
-std::optional<GooglePlayModel::QuotaCallback> GooglePlayModel::TakeQuotaCheck()
+std::optional<GooglePlayModel::QuotaCheck> GooglePlayModel::TakeQuotaCheck()
 {
     const std::lock_guard lock(m_mutex);
     return std::exchange(m_quotaCheck, std::nullopt);
+}
+
+GooglePlayModel::Answering GooglePlayModel::TakeQuotaCheckFor(const std::string& productId)
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_quotaCheck || m_quotaCheck->productId != productId)
+        return {};
+    return {std::exchange(m_quotaCheck, std::nullopt), m_callback.lock()};
+}
+
+void GooglePlayModel::DropQuotaReply(const std::string& productId) const
+{
+    std::unique_lock lock(m_mutex);
+    const auto waiting = m_quotaCheck ? std::optional(m_quotaCheck->productId) : std::nullopt;
+    const std::string last = m_lastCheckedProduct;
+    lock.unlock();
+
+    auto warning = Tezzo::Report::Warning("OnQuotaReply", "The quota reply answers no waiting check; it is dropped");
+    if (waiting)
+        warning.Detail("  reply: %s, waiting: %s", productId, *waiting);
+    else
+        warning.Detail("  reply: %s, waiting: none, last checked: %s", productId, last);
 }
 
 void GooglePlayModel::OnQuotaWaitEnded(AppStoreEventResult result)
@@ -82,29 +110,27 @@ void GooglePlayModel::OnQuotaWaitEnded(AppStoreEventResult result)
     Answer(TakeQuotaCheck(), result);
 }
 
-/// The check is taken before the reply is read, so that a reply that comes twice, or after the wait has ended,
-/// starts no second purchase.
+/// A reply is matched to its check by the product: a copy of one already answered, a late one whose check has ended or
+/// been abandoned, and one that names another product find none, and start no purchase.
 void GooglePlayModel::OnQuotaReply(const Command& command)
 {
     using enum Tezzo::TextEncodingType;
 
-    const auto check = TakeQuotaCheck();
-    if (!check)
-    {
-        Tezzo::Report::Warning("OnQuotaReply", "No quota check awaits the reply; it is dropped")
-            .Detail("  contentLength: %u", command.GetContentLength());
-        return;
-    }
-
     ApproveQuotaResult quota;
-    if (!TakeQuotaResult(command, quota))
+    const auto read = ReadQuotaResult(command, quota);
+    const auto [check, owner] = TakeQuotaCheckFor(quota.productId);
+    if (!check)
+        return DropQuotaReply(quota.productId);
+
+    ReceiveApproveQuotaCheck(quota, read);
+    if (read != APP_STORE_EVENT_RESULT_SUCCESS)
         return Answer(check, APP_STORE_EVENT_RESULT_UNREADABLE);
     const auto format = Tezzo::ConvertString(QUOTA_TRACE_FORMAT, Big5, Utf8);
     Tezzo::Trace::WriteInfo(format.c_str(), quota.productId, quota.result);
 
     Answer(check, quota.result);
-    if (const auto callback = GetCallBack(); callback && quota.result == APP_STORE_PURCHASE_GRANTED)
-        callback->PurchaseItem(quota.productId);
+    if (owner && quota.result == APP_STORE_PURCHASE_GRANTED)
+        owner->PurchaseItem(check->productId);
 }
 
 void GooglePlayModel::OnProductListV2(const AppStoreProductListV2& list)

@@ -204,6 +204,12 @@ void StoreModel::ArmWait(AppStoreEventType type)
         m_permission = {};
 }
 
+void StoreModel::DisarmWait(AppStoreEventType type)
+{
+    const std::lock_guard lock(m_mutex);
+    m_deadlines.erase(type);
+}
+
 void StoreModel::EndWait(AppStoreEventType type, AppStoreEventResult result)
 {
     m_deadlines.erase(type);

@@ -46,9 +46,14 @@ bool StoreModel::TakePermission(const Command& command)
 
 bool StoreModel::TakeQuotaResult(const Command& command, ApproveQuotaResult& quota)
 {
-    const auto result = ReadReply(command, quota);
+    const auto result = ReadQuotaResult(command, quota);
     ReceiveApproveQuotaCheck(quota, result);
     return result == APP_STORE_EVENT_RESULT_SUCCESS;
+}
+
+AppStoreEventResult StoreModel::ReadQuotaResult(const Command& command, ApproveQuotaResult& quota)
+{
+    return ReadReply(command, quota);
 }
 
 template <class Receiver>

@@ -137,45 +137,47 @@ TEST_F(Store, AFirstGenerationListKeepsAllItsParts)
 
 TEST_F(Store, EachQuotaCheckHearsOneReplyAndStartsAPurchaseOnlyOnResultZero)
 {
-    const auto check = [&] {
-        model->SendVerifyQuotaCheck("asked", [owner = owner](int result) { owner->Note(Sprintf("Quota:%d", result)); });
+    const auto check = [&](const char* product = "p") {
+        model->SendVerifyQuotaCheck(product, [owner = owner](int result) { owner->Note(Sprintf("Quota:%d", result)); });
     };
-    check();
+    check("asked");
     EXPECT_EQ(Await(finance, 98),
               Bytes(Writer().Text("{\"userClientKey\":{\"gk\":7,\"uct\":1057,\"vr\":2},\"productId\":\"asked\"}\n")));
 
-    const std::pair<Bytes, const char*> CASES[] = {
-        {Writer().Text(R"({"productId":"p","result":0})"), "Quota:0 Buy:p "},
-        {Writer().Text(R"({"productId":"p","result":3})"), "Quota:3 "},
-        {Writer().Text(R"({"productId":"p","result":null})"), "Quota:-1 "},
-        {Writer().Text(R"({"productId":[],"result":0})"), ""},
-        {Writer().Text(R"({"productId":"p","result":0,)"), ""},
-        {"x", ""},
+    // A reply that names no product, or another one, answers nothing: the check waits on.
+    using Events = std::vector<std::pair<int, int>>;
+    const std::tuple<Bytes, const char*, Events> CASES[] = {
+        {Writer().Text(R"({"productId":"p","result":0})"), "Quota:0 Buy:p ", {{3, 1}}},
+        {Writer().Text(R"({"productId":"p","result":3})"), "Quota:3 ", {{3, 1}}},
+        {Writer().Text(R"({"productId":"p","result":null})"), "Quota:-1 ", {{3, 1}}},
+        {Writer().Text(R"({"productId":"q","result":0})"), "", {}},
+        {Writer().Text(R"({"productId":[],"result":0})"), "", {}},
+        {Writer().Text(R"({"productId":"p","result":0,)"), "", {}},
+        {"x", "", {}},
     };
-    for (const auto& [content, expected] : CASES)
+    for (const auto& [content, expected, events] : CASES)
     {
-        if (&content != &CASES[0].first)
-            check();
+        check();
         Reply(98, content);
         Settle();
-        EXPECT_EQ(owner->Rest(), *expected ? expected : "Quota:-1 ") << content;
-        EXPECT_THAT(TakeEvents(*model), ElementsAre(std::pair(3, *expected ? 1 : -1))) << content;
+        EXPECT_EQ(owner->Rest(), expected) << content;
+        EXPECT_EQ(TakeEvents(*model), events) << content;
     }
 
     const TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
     check();
-    Reply(98, CASES[0].first);
-    Reply(98, CASES[0].first);
+    Reply(98, std::get<0>(CASES[0]));
+    Reply(98, std::get<0>(CASES[0]));
     Settle();
     EXPECT_EQ(owner->Rest(), "Quota:0 Buy:p ");
     check();
     model->ClearCallBacks();
-    Reply(98, CASES[0].first);
+    Reply(98, std::get<0>(CASES[0]));
     Settle();
     EXPECT_EQ(owner->Rest(), "");
     EXPECT_THAT(TakeEvents(*model), ElementsAre(std::pair(3, 1)));
-    EXPECT_EQ(trace.Count("WARNING: OnQuotaReply - No quota check awaits the reply; it is dropped"), 2u);
-    EXPECT_TRUE(trace.Contains("it is dropped\n  contentLength: 30\n"));
+    EXPECT_EQ(trace.Count("WARNING: OnQuotaReply - The quota reply answers no waiting check; it is dropped"), 2u);
+    EXPECT_TRUE(trace.Contains("it is dropped\n  reply: p, waiting: none, last checked: p\n"));
 }
 
 TEST_F(Store, RepliesThatNoOwnerTakesKeepOnlyTheNewestEvents)

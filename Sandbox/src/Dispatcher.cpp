@@ -27,8 +27,27 @@ void Dispatcher::Misbehave(std::uint8_t type, Misdeed misdeed)
 {
     m_loop.Run([&] {
         const Handler handler = GetStandingHandler(type);
-        const Handler misbehaving[] = {InTurn({handler, handler}), StaySilent(), Unheard(handler), ResetConnection()};
+        const Handler misbehaving[] = {InTurn({handler, handler}), StaySilent(),
+                                       Unheard(handler),           ResetConnection(),
+                                       AnswerLate(handler, false), AnswerLate(handler, true)};
         m_singleUseHandlers.emplace(type, misbehaving[static_cast<int>(misdeed)]);
+    });
+}
+
+Handler Dispatcher::AnswerLate(Handler handler, bool isAnsweredNow)
+{
+    return Withheld(std::move(handler), [this, isAnsweredNow](Connection& client, const Bytes& answer) {
+        if (isAnsweredNow)
+            client.SendBytes(answer);
+        m_lateAnswers.push_back({&client, answer});
+    });
+}
+
+void Dispatcher::SendLateAnswers()
+{
+    m_loop.Run([this] {
+        for (const auto& [client, bytes] : std::exchange(m_lateAnswers, {}))
+            client->SendBytes(bytes);
     });
 }
 

@@ -85,6 +85,11 @@ Handler InTurn(std::vector<Handler> handlers)
 
 Handler Unheard(Handler handler)
 {
+    return Withheld(std::move(handler), [](Connection&, const Bytes&) {});
+}
+
+Handler Withheld(Handler handler, std::function<void(Connection& client, const Bytes& answer)> keep)
+{
     /// Holds back what is sent, and forwards all else.
     class Holding : public Connection
     {
@@ -101,14 +106,17 @@ Handler Unheard(Handler handler)
         Connection& m_client;
     };
 
-    return [handler](Connection& client, const Frame& frame) {
+    return [handler, keep](Connection& client, const Frame& frame) {
         Holding holding(client);
         handler(holding, frame);
         client.login = holding.login;
-        if (!holding.sent.empty())
-            holding.sent.pop_back();
+        if (holding.sent.empty())
+            return;
+        const Bytes answer = holding.sent.back();
+        holding.sent.pop_back();
         for (const Bytes& bytes : holding.sent)
             client.SendBytes(bytes);
+        keep(client, answer);
     };
 }
 

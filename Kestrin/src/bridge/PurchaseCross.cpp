@@ -28,10 +28,11 @@ bool PurchaseCross::Purchase(const std::string& productId)
     return Java::Call<bool>(APP_ACTIVITY, "PurchaseItem", productId).value_or(false);
 }
 
+/// The outcome goes to the session's purchase, whatever scene runs.
 JAVA_EXPORT void Java_org_appshell_cpp_PurchaseManagerV4_PurchaseResponse(JNIEnv* env, jclass, jboolean ok,
                                                                           jstring data)
 {
-    TellDeposit(env, &DepositComp::OnBuyResult, ok, data);
+    Java::Serve(env, &DepositComp::OnBuyResult, ok, data);
 }
 
 JAVA_EXPORT void Java_org_appshell_cpp_PurchaseAdapter_WebViewClosed(JNIEnv* env, jclass)

@@ -7,6 +7,7 @@
 #include <Kestrin/core/utils/UrlEncoding.h>
 #include <Kestrin/device/DeviceUtility.h>
 #include <Kestrin/files/ResourceManager.h>
+#include <Kestrin/finance/SessionKept.h>
 #include <Kestrin/net/FindSession.h>
 #include <Tezzo/Report.h>
 
@@ -15,7 +16,7 @@ namespace Kestrin
 namespace
 {
 
-/// Quota results and outcomes both take this road, so they keep their order and none replaces another.
+/// Quota results take this road, and outcomes the same queue, so they keep their order and none replaces another.
 template <class Method, class... Args>
 void CallOnGlThread(std::weak_ptr<DepositComp> target, Method method, Args... args)
 {
@@ -56,6 +57,8 @@ void DepositComp::Reconnect()
         return;
     ReleaseStore();
     m_store = std::move(store);
+    const std::lock_guard lock(m_purchaseMutex);
+    m_purchase = KeptBySession<StorePurchase>(session);
     m_store->SetCallBack(weak_from_this());
 }
 
@@ -66,12 +69,24 @@ void DepositComp::ReleaseStore()
         store->NoticeEndedWaits(); // A check that a lost session cannot answer is answered now.
         store->ClearCallBacks();
     }
+    std::unique_lock lock(m_purchaseMutex);
+    const auto purchase = std::exchange(m_purchase, nullptr);
+    lock.unlock();
+    if (purchase)
+        purchase->AbandonCheck(); // A sale that has begun runs on, and its outcome is kept.
+}
+
+std::shared_ptr<StorePurchase> DepositComp::GetPurchase() const
+{
+    const std::lock_guard lock(m_purchaseMutex);
+    return m_purchase;
 }
 
 void DepositComp::Process(float)
 {
     if (m_store)
         m_store->NoticeEndedWaits();
+    ReportKeptOutcomes();
 
     const DEPOSIT_STATE state = m_state.Tick();
     if (!m_state.IsJustEntered())
@@ -80,7 +95,10 @@ void DepositComp::Process(float)
     if (state == DEPOSIT_STATE_REQUEST_LIST)
         OnRequestList();
     else if (state == DEPOSIT_STATE_LIST_FAILED)
+    {
+        m_hasList = false;
         OnProductListFail();
+    }
     else if (state == DEPOSIT_STATE_LIST_ARRIVED)
         OnListArrived();
 }
@@ -99,6 +117,7 @@ void DepositComp::OnListArrived()
     std::vector<Vek::ProductInfo> money;
     groups.Find(Vek::PRIZE_KIND_MONEY, money);
 
+    m_hasList = true;
     ReportProducts(true, money);
     RestUnlessRequested();
 }
@@ -108,79 +127,109 @@ bool DepositComp::BuyProductWithName(const std::string& productName)
     if (!CanBuy(productName))
         return false;
 
-    m_isBuying = true;
-    m_productName = productName;
-    m_store->SendVerifyQuotaCheck(productName, MakeQuotaFunction());
-    return true;
-}
-
-bool DepositComp::CanBuy(const std::string& productName) const
-{
-    if (!m_store || m_state.Current() != DEPOSIT_STATE_READY)
-        return false;
-
-    if (m_isBuying)
+    if (std::string running; !m_purchase->Begin(productName, running))
     {
         Tezzo::Report::Warning("BuyProductWithName", "A purchase is under way")
-            .Detail("  buying: %s, refused: %s", m_productName, productName);
+            .Detail("  buying: %s, refused: %s", running, productName);
         return false;
     }
-    if (!m_store->IsLinked())
-    {
-        Tezzo::Report::Warning("BuyProductWithName", "No session to buy with").Detail("  refused: %s", productName);
-        return false;
-    }
+    m_store->SendVerifyQuotaCheck(productName, MakeQuotaFunction(productName));
     return true;
 }
 
-/// Made even without a table, since the component must hear when the purchase ends.
-Vek::GooglePlayModel::QuotaCallback DepositComp::MakeQuotaFunction()
+/// A buy made inside "OnProductList" or "OnPurchaseResult" is accepted: the list is there, and the purchase under way
+/// keeps to one at a time.
+bool DepositComp::CanBuy(const std::string& productName) const
 {
-    return [self = weak_from_this(), callbacks = m_callbacks](std::int32_t code) {
+    const char* const refusal = !m_store || !m_store->IsLinked() ? "No session to buy with"
+                                : !m_hasList                     ? "No product list has been shown"
+                                                                 : nullptr;
+    if (refusal)
+        Tezzo::Report::Warning("BuyProductWithName", refusal).Detail("  refused: %s", productName);
+    return !refusal;
+}
+
+/// Made even without a table, since the purchase must hear when its check ends.
+Vek::GooglePlayModel::QuotaCallback DepositComp::MakeQuotaFunction(const std::string& productName)
+{
+    return [self = weak_from_this(), callbacks = m_callbacks, purchase = m_purchase, productName](std::int32_t code) {
+        // An approved purchase runs on until its outcome.
+        if (code != Vek::APP_STORE_PURCHASE_GRANTED)
+            purchase->EndCheck(productName);
         CallOnGlThread(self, &DepositComp::OnQuotaResult, callbacks, code);
     };
 }
 
 void DepositComp::OnQuotaResult(const LuaRef& callbacks, std::int32_t code)
 {
-    if (!m_store)
+    if (!m_store || callbacks.IsNil())
         return;
-
-    // An approved purchase runs on until its outcome.
-    if (code != Vek::APP_STORE_PURCHASE_GRANTED)
-        m_isBuying = false;
-    if (callbacks.IsNil())
-        return;
-    CallScriptMethod(callbacks, "OnQuotaCheckResult", code);
+    ReportQuota(callbacks, code);
     RestUnlessRequested();
 }
 
-/// The store sells what the server's answer names, which may not be what was asked for: that is what is reported.
+/// The store sells the product of the check that the server approved.
 bool DepositComp::PurchaseItem(const std::string& productId)
 {
-    CallOnGlThread(weak_from_this(), &DepositComp::OnSaleStarted, productId);
-    const bool hasStarted = PurchaseCross::Purchase(productId);
-    if (!hasStarted)
-        OnBuyResult(false, {});
-    return hasStarted;
+    const auto purchase = GetPurchase();
+    if (!purchase || !purchase->StartSale(productId))
+        return false; // Its check was abandoned meanwhile.
+
+    if (PurchaseCross::Purchase(productId))
+        return true;
+    Tezzo::Report::Warning("PurchaseItem", "No store could start the purchase").Detail("  product: %s", productId);
+    Finish(purchase, false);
+    return false;
 }
 
 void DepositComp::OnBuyResult(bool ok, const std::string&)
 {
-    CallOnGlThread(weak_from_this(), &DepositComp::OnOutcome, ok);
+    const auto session = FindSession();
+    if (!session)
+    {
+        Tezzo::Report::Warning("OnBuyResult", "No session hears the store's outcome; it is dropped")
+            .Detail("  ok: %d", ok);
+        return;
+    }
+    Finish(KeptBySession<StorePurchase>(session), ok);
 }
 
-void DepositComp::OnSaleStarted(const std::string& productId)
+/// Outcomes take the road of the quota results, so that each comes after its own.
+void DepositComp::Finish(const std::shared_ptr<StorePurchase>& purchase, bool ok)
 {
-    m_productName = productId;
+    const auto outcome = purchase->Finish(ok);
+    if (!outcome)
+    {
+        Tezzo::Report::Warning("OnBuyResult", "No purchase is under way; the store's outcome is dropped")
+            .Detail("  ok: %d", ok);
+        return;
+    }
+    Engine::FrameLoop::Instance().RunOnGlThread([purchase, outcome = *outcome] { Deliver(purchase, outcome); });
 }
 
-void DepositComp::OnOutcome(bool ok)
+void DepositComp::Deliver(const std::shared_ptr<StorePurchase>& purchase, const StorePurchase::Outcome& outcome)
 {
-    m_isBuying = false;
-    Interject(ok ? DEPOSIT_STATE_PURCHASE_SUCCEEDED : DEPOSIT_STATE_PURCHASE_FAILED);
-    ReportPurchase(ok, ok ? m_productName : "");
-    m_productName.clear();
+    purchase->Keep(outcome);
+    if (const auto deposit = FindComp<DepositComp>(); deposit && deposit->m_purchase == purchase)
+        return deposit->ReportKeptOutcomes();
+
+    Tezzo::Report::Warning("OnBuyResult", "No deposit component runs; the next one reports the purchase")
+        .Detail("  product: %s, ok: %d", outcome.productName, outcome.isPurchased);
+}
+
+/// Those of the session. They wait for a table to hear them.
+void DepositComp::ReportKeptOutcomes()
+{
+    if (!m_purchase || m_callbacks.IsNil())
+        return;
+    while (const auto outcome = m_purchase->TakeKept())
+        OnOutcome(*outcome);
+}
+
+void DepositComp::OnOutcome(const StorePurchase::Outcome& outcome)
+{
+    Interject(outcome.isPurchased ? DEPOSIT_STATE_PURCHASE_SUCCEEDED : DEPOSIT_STATE_PURCHASE_FAILED);
+    ReportPurchase(outcome.isPurchased, outcome.productName);
     RestUnlessRequested();
 }
 
@@ -228,7 +277,7 @@ void DepositComp::SendLogToWebService(const std::string& transactionId, const st
                                 .variables = {
                                     {"AccountId", std::to_string(m_accountId)},
                                     {"OsType", device->GetOS()},
-                                    {"ProductName", FormEncode(m_productName)},
+                                    {"ProductName", FormEncode(GetProductName())},
                                     {"Info", FormEncode(info)},
                                     {"TransactionId", FormEncode(transactionId)},
                                     {"Recepit", FormEncode(receipt)}, // The service knows it by this spelling.

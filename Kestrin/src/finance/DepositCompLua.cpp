@@ -26,6 +26,15 @@ void CallRequiredMethod(const LuaRef& table, std::string_view name, const Args&.
         Tezzo::RunGuarded([&] { table.CallMethod(name, args...); });
 }
 
+/// For a method that the table may leave out.
+template <class... Args>
+void CallOptionalMethod(const LuaRef& table, std::string_view name, const Args&... args)
+{
+    LuaRef method;
+    if (Tezzo::RunGuarded([&] { method = table[name]; }))
+        CallScript(method, table, args...);
+}
+
 } // namespace
 
 void DepositComp::RegisterLua()
@@ -45,6 +54,11 @@ void DepositComp::ReportProducts(bool ok, const std::vector<Vek::ProductInfo>& p
     for (const auto& product : products)
         list.Append(MakeScriptProductEntry(product, list.Length() + 1));
     CallRequiredMethod(m_callbacks, "OnProductList", ok, list);
+}
+
+void DepositComp::ReportQuota(const LuaRef& callbacks, std::int32_t code)
+{
+    CallOptionalMethod(callbacks, "OnQuotaCheckResult", code);
 }
 
 void DepositComp::ReportPurchase(bool ok, const std::string& productName) const

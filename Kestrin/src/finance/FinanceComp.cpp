@@ -1,6 +1,7 @@
 #include <Kestrin/finance/FinanceComp.h>
 
 #include <Kestrin/core/Script.h>
+#include <Kestrin/finance/SessionKept.h>
 #include <Kestrin/net/FindSession.h>
 #include <Vek/Types/PrizeCode.h>
 
@@ -37,8 +38,10 @@ bool FinanceComp::IsReadyToStart()
 
 void FinanceComp::Reconnect()
 {
-    if (m_collector.Open())
-        ClearCallback();
+    if (!m_collector.Open())
+        return;
+    m_results = KeptBySession<PrizeResults>(FindSession());
+    ClearCallback();
 }
 
 void FinanceComp::OnStop()
@@ -50,6 +53,7 @@ void FinanceComp::OnStop()
 void FinanceComp::Process(float)
 {
     m_collector.GetInbox().RunBatch([this](const Command& command) { HandleCommand(command); });
+    TakeResults();
     m_collector.SendDueRequests();
 }
 
@@ -61,8 +65,6 @@ void FinanceComp::HandleCommand(const Command& command)
         return OnPrizeType(m_collector.TakePrizeType(command));
     case Vek::FINANCE_S2U_PRIZE_LIST:
         return OnPrizeList(m_collector.TakeListPart(command));
-    case Vek::FINANCE_S2U_COLLECT_RESULT:
-        return OnCollectResult(m_collector.TakeCollectResult(command));
     case Vek::FINANCE_S2U_PRIZES_CHANGED:
         return m_collector.RequestList();
     case Vek::FINANCE_S2U_ATTAIN_MONEY:
@@ -88,30 +90,41 @@ void FinanceComp::OnPrizeList(const std::vector<Vek::PrizeItemContent>& items)
         const auto code = NormalizePrizeCode(item.prizeCode);
         if (Vek::Currency::IsCurrency(credit.currencies, code) && credit.Find(code).type == Vek::CURRENCY_GOLD_COINS)
             m_collector.Keep(item, credit.Find(code).desc);
+        if (const auto kept = m_collector.GetPending().find(item.id); kept != m_collector.GetPending().end())
+            m_results->Expect(kept->second);
     }
 }
 
-void FinanceComp::OnCollectResult(const Vek::GetPrizeItemResults& results)
+/// The session's results of collecting wait there. Those of prizes that this component asked for are taken at once,
+/// like any command; those that an earlier component asked for wait until the script has a callback to hear them.
+void FinanceComp::TakeResults()
 {
-    auto& pending = m_collector.GetPending();
-    std::int64_t total = 0;
-    std::optional<std::string> text;
-    for (const auto& result : results.items)
-    {
-        const auto prize = pending.find(result.id);
-        if (result.id == 0 || prize == pending.end() || prize->second.prizeCode != PrizeCollector::GOLD_COIN_CODE)
-            continue;
-
-        total += prize->second.amount;
-        text = text ? PrizeCollector::AUTOMATIC_TEXT : prize->second.text;
-        pending.erase(prize);
-    }
-    if (!text)
+    if (!m_results)
         return;
 
+    const auto isWanted = [this](const PrizeResults::Collected& collected) {
+        return m_callback.IsFunction() || std::ranges::any_of(collected, [this](const EXCHANGE_ITEM_DATA& prize) {
+                   return m_collector.GetPending().contains(prize.id);
+               });
+    };
+    for (const auto& collected : m_results->TakeIf(isWanted))
+        OnCollected(collected);
+}
+
+void FinanceComp::OnCollected(const PrizeResults::Collected& collected)
+{
+    std::int64_t total = 0;
+    bool isOwn = false;
+    for (const EXCHANGE_ITEM_DATA& prize : collected)
+    {
+        total += prize.amount;
+        isOwn |= m_collector.GetPending().erase(prize.id) != 0;
+    }
+
     m_collector.Send({Vek::FINANCE_U2S_PRIZES_COLLECTED, Vek::CollectedPrizeTotal{static_cast<std::uint32_t>(total)}});
-    m_collector.EndCollecting();
-    ReportGoldCoins(total, *text);
+    if (isOwn)
+        m_collector.EndCollecting();
+    ReportGoldCoins(total, collected.size() == 1 ? collected.front().text : PrizeCollector::AUTOMATIC_TEXT);
 }
 
 void FinanceComp::OnAttainMoney(const Vek::AttainMoney& money)

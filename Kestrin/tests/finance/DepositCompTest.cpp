@@ -25,9 +25,9 @@ struct Deposit : FinanceTest
         EnterStore();
     }
 
-    static void EnterStore()
+    static void EnterStore(int scene = STORE_SCENE)
     {
-        EnterScene(STORE_SCENE, {CompId::DEPOSIT});
+        EnterScene(scene, {CompId::DEPOSIT});
         RunScript(R"(
             callbacks = Recorder()
             function callbacks:OnProductList(ok, products)
@@ -76,6 +76,13 @@ struct Deposit : FinanceTest
         java.TakeCalls();
     }
 
+    /// Shows the two products of the store.
+    void ShowCoins()
+    {
+        Stock({{"coins.100", 99, "100"}, {"coins.600", 499, "600"}});
+        EXPECT_THAT(List(), ElementsAre("OnProductList true", "1 coins.100 1 100", "2 coins.600 5 600"));
+    }
+
     void Outcome(const char* ok) { java.CallNative("PurchaseManagerV4", "PurchaseResponse", {ok, "data"}); }
 
     TestJava java;
@@ -97,6 +104,21 @@ struct DepositOnAClock : RunningClock, Deposit
         RunFrames(3);
         return TakeRecords();
     }
+
+    void GetReadyToSell()
+    {
+        ShowCoins();
+        java.TakeCalls();
+    }
+
+    /// The warning of a quota reply that is dropped, with the product that it names and the check that waits.
+    static std::string StrayReply(const std::string& names, const std::string& waiting)
+    {
+        return "WARNING: OnQuotaReply - The quota reply answers no waiting check; it is dropped\n  reply: " + names +
+               ", waiting: " + waiting + "\n";
+    }
+
+    Tezzo::Testing::TraceCapture trace{Tezzo::Trace::LEVEL_INFO};
 };
 
 } // namespace
@@ -132,18 +154,21 @@ TEST_F(Deposit, AListThatIsNotJsonIsAnErrorAndLaterCommandsStillArrive)
 TEST_F(Deposit, EachPurchaseEndsInOneOutcomeAfterItsQuotaResult)
 {
     GetReady();
-    for (const auto& [javaDoes, outcome] : {std::pair{"succeed", "true gold"},
-                                            {"fail", "false "},
-                                            {"refuse", "false "},
-                                            {"throw", "false "},
-                                            {"succeed", "true gold"}})
+    for (const auto& [javaDoes, outcome, isStarted] : {std::tuple{"succeed", "true gold", true},
+                                                       {"fail", "false gold", true},
+                                                       {"refuse", "false gold", false},
+                                                       {"throw", "false gold", false},
+                                                       {"succeed", "true gold", true}})
     {
         SCOPED_TRACE(javaDoes);
+        const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
         java.Set("PurchaseItem", javaDoes);
         ASSERT_TRUE(Buy("gold"));
         EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0", std::string("OnPurchaseResult ") + outcome));
         EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(gold)"));
         EXPECT_EQ(FindComp<DepositComp>()->GetProductName(), "");
+        EXPECT_EQ(trace.Count("WARNING: PurchaseItem - No store could start the purchase"), isStarted ? 0u : 1u);
+        EXPECT_EQ(trace.Contains("No store could start the purchase\n  product: gold\n"), !isStarted);
     }
 }
 
@@ -153,7 +178,7 @@ TEST_F(Deposit, APurchaseStartsOnlyOnQuotaResultZero)
     ASSERT_TRUE(Buy("unknown"));
     EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 3"));
 
-    for (const char* reply : {R"({"productId":"gold"})", R"({"productId":"gold","result":null})", R"({"result":0,)"})
+    for (const char* reply : {R"({"productId":"gold"})", R"({"productId":"gold","result":null})"})
     {
         requests.Once(98, Sandbox::Reply(Sandbox::Channel::Service(5).Wrap({98, Writer().Text(reply)})));
         ASSERT_TRUE(Buy("gold"));
@@ -164,18 +189,6 @@ TEST_F(Deposit, APurchaseStartsOnlyOnQuotaResultZero)
     Call("ClearCallback()");
     ASSERT_TRUE(Buy("gold"));
     EXPECT_THAT(Hear(), IsEmpty());
-    EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(gold)"));
-}
-
-TEST_F(Deposit, APurchaseIsReportedAsTheProductThatTheStoreWasAskedToSell)
-{
-    GetReady();
-    java.Set("PurchaseItem", "succeed");
-    // A late answer to an earlier check, or a server that substitutes: the store sells what the answer names.
-    requests.Once(98, Sandbox::Reply(Sandbox::Channel::Service(5).Wrap(
-                          {98, Writer().Text(R"({"productId":"gold","result":0})")})));
-    ASSERT_TRUE(Buy("coins"));
-    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0", "OnPurchaseResult true gold"));
     EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(gold)"));
 }
 
@@ -204,6 +217,7 @@ TEST_F(Deposit, ASecondBuyWhileAPurchaseRunsIsRefusedWithAWarningNamingTheFirst)
 TEST_F(Deposit, OutcomesAndOtherRepliesWithinOneFrameAreAllReported)
 {
     GetReady();
+    java.Set("PurchaseItem", "hold");
     ASSERT_TRUE(Buy("gold"));
     AwaitAnswers();
     Outcome("false");
@@ -213,7 +227,7 @@ TEST_F(Deposit, OutcomesAndOtherRepliesWithinOneFrameAreAllReported)
     java.CallNative("PurchaseAdapter", "SuccessRegister", {"text"});
 
     EXPECT_THAT(Hear(), ElementsAre("OnProductList true", "1 gold 1 tip", "OnQuotaCheckResult 0",
-                                    "OnPurchaseResult true gold", "OnPurchaseResult false "));
+                                    "OnPurchaseResult false gold"));
     EXPECT_TRUE(Buy("gold"));
 }
 
@@ -266,7 +280,8 @@ TEST_F(Deposit, TheSceneAndTheSessionMayEndWithRepliesInFlight)
     for (const int nextScene : {2, 2, 2, NetComp::LOGIN_SCENE})
     {
         EnterStore();
-        GetReady();
+        Stock({{"gold", 99, "tip"}});
+        EXPECT_THAT(List(), testing::IsSupersetOf({"OnProductList true", "1 gold 1 tip"}));
         for (int i = 0; i < 50; ++i)
             Buy("gold");
         ASSERT_TRUE(RunUntilScript("#records > 0"));
@@ -300,17 +315,26 @@ TEST_F(Deposit, TheServersAnswerToAReceiptCountsAsAnOutcome)
         FindComp<DepositComp>()->CheckStoreProcess();
         return Hear();
     };
+    const auto buy = [this] {
+        ASSERT_TRUE(Buy("gold"));
+        EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0"));
+    };
+    GetReady();
+    java.Set("PurchaseItem", "hold");
+    buy();
     FindSession()->RequireGooglePlayModel()->SendReceipt("receipt", "t1");
-    EXPECT_THAT(check(), ElementsAre("OnPurchaseResult true "));
+    EXPECT_THAT(check(), ElementsAre("OnPurchaseResult true gold"));
     EXPECT_THAT(check(), IsEmpty());
 
     for (const char* reply : {R"({"result":2})", R"({"result":0,"transactionId":[]})"})
     {
+        buy();
         Push(96, Writer().Text(reply));
-        EXPECT_THAT(check(), ElementsAre("OnPurchaseResult false ")) << reply;
+        EXPECT_THAT(check(), ElementsAre("OnPurchaseResult false gold")) << reply;
     }
+    Push(96, Writer().Text(R"({"result":0})"));
     Push(98, Writer().Text(R"({"result":1})"));
-    EXPECT_THAT(check(), IsEmpty());
+    EXPECT_THAT(check(), IsEmpty()) << "no purchase is under way";
 }
 
 TEST_F(Deposit, TheLogsValuesArriveAsTheyWereGiven)
@@ -330,12 +354,12 @@ TEST_F(DepositOnAClock, AQuotaCheckThatTheBaseAnswersTwiceBuysOnce)
 {
     GetReady();
     requests.Misbehave(98, Misdeed::ANSWER_TWICE);
-    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
     ASSERT_TRUE(Buy("gold"));
     EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0", "OnPurchaseResult true gold"));
     EXPECT_THAT(HearUntilLongAfter(), IsEmpty());
     EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(gold)"));
-    EXPECT_EQ(trace.Count("No quota check awaits the reply"), 1u);
+    EXPECT_EQ(trace.Count("WARNING: OnQuotaReply"), 1u);
+    EXPECT_TRUE(trace.Contains("  reply: gold, waiting: none, last checked: gold\n"));
 }
 
 TEST_F(DepositOnAClock, AQuotaCheckThatIsNeverAnsweredEndsOnceAtItsBound)
@@ -367,11 +391,166 @@ TEST_F(DepositOnAClock, APurchaseThatWaitsWhenTheLinkDropsEndsOnceAndNoneStartsW
     RunFrames(3);
     EXPECT_THAT(HearUntilLongAfter(), ElementsAre("OnQuotaCheckResult -3"));
 
-    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
+    const Tezzo::Testing::TraceCapture buyTrace(Tezzo::Trace::LEVEL_INFO);
     EXPECT_FALSE(Buy("gold"));
-    EXPECT_TRUE(trace.Contains("WARNING: BuyProductWithName - No session to buy with\n  refused: gold\n"));
-    EXPECT_EQ(trace.Count("WARNING"), 1u);
+    EXPECT_TRUE(buyTrace.Contains("WARNING: BuyProductWithName - No session to buy with\n  refused: gold\n"));
+    EXPECT_EQ(buyTrace.Count("WARNING"), 1u);
     EXPECT_THAT(HearUntilLongAfter(), IsEmpty());
     EXPECT_EQ(requests.GetFrames(98).size(), 1u);
     EXPECT_THAT(java.TakeCalls(), ElementsAre("OnDisconnected()"));
+}
+
+TEST_F(DepositOnAClock, ALateCopyOfAnAnsweredQuotaReplyBuysNothingWhileAnotherCheckWaits)
+{
+    GetReadyToSell();
+    requests.Misbehave(98, Misdeed::ANSWER_AGAIN_LATE);
+    ASSERT_TRUE(Buy("coins.100"));
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0", "OnPurchaseResult true coins.100"));
+
+    requests.Misbehave(98, Misdeed::STAY_SILENT);
+    ASSERT_TRUE(Buy("coins.600"));
+    requests.SendLateAnswers();
+    EXPECT_THAT(Hear(), IsEmpty());
+    EXPECT_THAT(HearUntilLongAfter(), ElementsAre("OnQuotaCheckResult -2"));
+    EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(coins.100)"));
+    EXPECT_TRUE(trace.Contains(StrayReply("coins.100", "coins.600")));
+}
+
+TEST_F(DepositOnAClock, AQuotaReplyThatNamesAnotherProductSellsNothing)
+{
+    GetReadyToSell();
+    requests.Once(98, Sandbox::Reply(Sandbox::Channel::Service(5).Wrap(
+                          {98, Writer().Text(R"({"productId":"coins.100","result":0})")})));
+    ASSERT_TRUE(Buy("coins.600"));
+    EXPECT_THAT(Hear(), IsEmpty());
+    EXPECT_THAT(HearUntilLongAfter(), ElementsAre("OnQuotaCheckResult -2"));
+    EXPECT_THAT(java.TakeCalls(), IsEmpty());
+    EXPECT_TRUE(trace.Contains(StrayReply("coins.100", "coins.600")));
+}
+
+TEST_F(DepositOnAClock, AQuotaReplyAfterItsCheckEndedBuysNothingAndTheNextCheckHearsItsOwn)
+{
+    GetReadyToSell();
+    requests.Misbehave(98, Misdeed::ANSWER_LATE);
+    ASSERT_TRUE(Buy("coins.100"));
+    EXPECT_THAT(Hear(), IsEmpty());
+    EXPECT_THAT(HearUntilLongAfter(), ElementsAre("OnQuotaCheckResult -2"));
+
+    requests.Misbehave(98, Misdeed::ANSWER_LATE);
+    ASSERT_TRUE(Buy("coins.600"));
+    EXPECT_THAT(Hear(), IsEmpty());
+    requests.SendLateAnswers();
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0", "OnPurchaseResult true coins.600"));
+    EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(coins.600)"));
+    EXPECT_TRUE(trace.Contains(StrayReply("coins.100", "coins.600")));
+}
+
+TEST_F(DepositOnAClock, AQuotaReplyAfterASceneChangeBuysNothingInTheNextScene)
+{
+    GetReadyToSell();
+    requests.Misbehave(98, Misdeed::ANSWER_LATE);
+    ASSERT_TRUE(Buy("coins.100"));
+    EXPECT_THAT(Hear(), IsEmpty());
+    EnterScene(2);
+    EnterStore();
+    ShowCoins();
+
+    requests.Misbehave(98, Misdeed::ANSWER_LATE);
+    ASSERT_TRUE(Buy("coins.600"));
+    EXPECT_THAT(Hear(), IsEmpty());
+    requests.SendLateAnswers();
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0", "OnPurchaseResult true coins.600"));
+    EXPECT_THAT(HearUntilLongAfter(), IsEmpty());
+    EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(coins.600)"));
+    EXPECT_TRUE(trace.Contains(StrayReply("coins.100", "coins.600")));
+}
+
+TEST_F(DepositOnAClock, APurchaseApprovedBeforeASceneChangeIsReportedOnceInTheSceneThatHearsIt)
+{
+    java.Set("PurchaseItem", "hold");
+    for (const bool hasDeposit : {true, false})
+    {
+        SCOPED_TRACE(hasDeposit ? "the next scene sells" : "the next scene does not sell");
+        GetReadyToSell();
+        const Tezzo::Testing::TraceCapture warnings(Tezzo::Trace::LEVEL_INFO);
+        ASSERT_TRUE(Buy("coins.100"));
+        EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0"));
+        if (hasDeposit)
+            EnterStore(2);
+        else
+            EnterScene(2);
+
+        Outcome("true");
+        EXPECT_EQ(Hear(), hasDeposit ? Lines{"OnPurchaseResult true coins.100"} : Lines{});
+        EXPECT_EQ(warnings.Count("WARNING: OnBuyResult - No deposit component runs"), hasDeposit ? 0u : 1u);
+        EXPECT_EQ(warnings.Contains("the next one reports the purchase\n  product: coins.100, ok: 1\n"), !hasDeposit);
+        EnterStore();
+        EXPECT_EQ(Hear(), hasDeposit ? Lines{} : Lines{"OnPurchaseResult true coins.100"});
+        EXPECT_THAT(HearUntilLongAfter(), IsEmpty());
+        EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(coins.100)"));
+    }
+}
+
+TEST_F(DepositOnAClock, APurchaseUnderWayInAnEarlierSceneRefusesASecondBuyUntilItsOutcome)
+{
+    GetReadyToSell();
+    java.Set("PurchaseItem", "hold");
+    ASSERT_TRUE(Buy("coins.100"));
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0"));
+    EnterScene(2);
+    EnterStore();
+    ShowCoins();
+
+    EXPECT_FALSE(Buy("coins.600"));
+    EXPECT_TRUE(trace.Contains("A purchase is under way\n  buying: coins.100, refused: coins.600\n"));
+    Outcome("true");
+    EXPECT_THAT(Hear(), ElementsAre("OnPurchaseResult true coins.100"));
+
+    java.Set("PurchaseItem", "succeed");
+    ASSERT_TRUE(Buy("coins.600"));
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0", "OnPurchaseResult true coins.600"));
+    EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(coins.100)", "PurchaseItem(coins.600)"));
+}
+
+TEST_F(DepositOnAClock, AStoreThatAnswersTwiceEndsEachPurchaseOnce)
+{
+    GetReadyToSell();
+    java.Set("PurchaseItem", "hold");
+    for (const std::string product : {"coins.100", "coins.600"})
+    {
+        ASSERT_TRUE(Buy(product));
+        EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0"));
+        Outcome("true");
+        Outcome("false");
+        EXPECT_THAT(Hear(), ElementsAre("OnPurchaseResult true " + product));
+    }
+    EXPECT_THAT(HearUntilLongAfter(), IsEmpty());
+    EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(coins.100)", "PurchaseItem(coins.600)"));
+    EXPECT_EQ(trace.Count("WARNING: OnBuyResult - No purchase is under way; the store's outcome is dropped"), 2u);
+    EXPECT_TRUE(trace.Contains("the store's outcome is dropped\n  ok: 0\n"));
+}
+
+TEST_F(Deposit, EveryRefusedBuySaysWhyAndABuyInsideACallbackIsAccepted)
+{
+    java.TakeCalls();
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
+    EXPECT_FALSE(Buy("gold"));
+    EXPECT_TRUE(trace.Contains("WARNING: BuyProductWithName - No product list has been shown\n  refused: gold\n"));
+
+    // A newcomer's table: it buys as soon as it can, and has no "OnQuotaCheckResult".
+    RunScript(R"(
+        callbacks = {}
+        function callbacks:OnProductList(ok) Record('OnProductList', ok, Kestrin.GetDepositComp():BuyProductWithName('gold')) end
+        function callbacks:OnPurchaseResult(ok, name)
+            Record('OnPurchaseResult', ok, name, again and Kestrin.GetDepositComp():BuyProductWithName('gold'))
+            again = false
+        end
+        again = true
+        Kestrin.GetDepositComp():SetCallback(callbacks))");
+    Stock({{"gold", 99, "tip"}});
+    EXPECT_THAT(List(), ElementsAre("OnProductList true true"));
+    EXPECT_THAT(Hear(), ElementsAre("OnPurchaseResult true gold true"));
+    EXPECT_THAT(Hear(), ElementsAre("OnPurchaseResult true gold false"));
+    EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(gold)", "PurchaseItem(gold)"));
+    EXPECT_EQ(trace.Count("WARNING"), 1u);
 }

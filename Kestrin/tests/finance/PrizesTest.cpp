@@ -163,16 +163,73 @@ TEST_F(PrizesOnAClock, ACollectionWhoseResultIsLostIsAskedForAgainAndPaidAndRepo
     EXPECT_EQ(trace.Count("WARNING"), 1u);
 }
 
-TEST_F(PrizesOnAClock, AResultThatNamesNoPendingPrizeEndsTheWaitWithoutAnotherRequest)
+TEST_F(PrizesOnAClock, AResultThatNamesNoPendingPrizeLeavesTheWaitToItsBound)
 {
     using namespace std::chrono_literals;
     Offer({{9, 25000, u"first"}});
-    requests.Once(13, Sandbox::Reply(Sandbox::Channel::Service(5).Wrap({14, Bytes(35, '\0')})));
+    const Frame wrongResult{14, Writer().U8(0).U32(77).Zeros(30)};
+    requests.Once(13, Sandbox::Reply(Sandbox::Channel::Service(5).Wrap(wrongResult)));
     Start();
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
     EXPECT_THAT(Converse(), ElementsAre(typeQuery, moneyQuery, listRequest, CollectRequest({9})));
-    clock.Advance(60s);
-    EXPECT_THAT(Converse(), IsEmpty());
-    EXPECT_THAT(TakeRecords(), IsEmpty());
+    EXPECT_TRUE(trace.Contains("WARNING: OnCommand - A result of collecting names no prize that is due; it is dropped\n"
+                               "  ids: 77 0 0 0 0 0 0\n"));
+    EXPECT_EQ(FindSession()->GetMoney(Vek::CURRENCY_GOLD_COINS), 0);
+
+    clock.Advance(30s);
+    EXPECT_THAT(Converse(), ElementsAre(CollectRequest({9}), TotalNotice(25000)));
+    EXPECT_THAT(TakeRecords(), ElementsAre("7 2.5 first"));
+    EXPECT_EQ(FindSession()->GetMoney(Vek::CURRENCY_GOLD_COINS), 25000);
+}
+
+TEST_F(PrizesOnAClock, AResultThatComesAfterTheSceneIsReportedOnceByTheNextFinanceComponent)
+{
+    using namespace std::chrono_literals;
+    for (const bool isSessionKept : {true, false})
+    {
+        SCOPED_TRACE(isSessionKept ? "the session goes on" : "the session ends");
+        if (!isSessionKept)
+        {
+            LogOut();
+            LogIn("net:StartLoginByAccount('bob', 'secret', '0')");
+        }
+        Offer({{9, 25000, u"first"}});
+        requests.Misbehave(13, Sandbox::Dispatcher::Misdeed::ANSWER_LATE);
+        EnterScene(1, {CompId::FINANCE});
+        RunScript("Kestrin.GetFinanceComp():SetAutoGetPrizeCallback(Record)");
+        AwaitAnswers(); // The scene's first frames have asked already.
+        EXPECT_THAT(Converse(), ElementsAre(typeQuery, moneyQuery, listRequest, CollectRequest({9})));
+        EnterScene(2);
+        const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
+        requests.SendLateAnswers();
+        AwaitDelivery();
+        if (!isSessionKept)
+        {
+            EnterScene(NetComp::LOGIN_SCENE);
+            EXPECT_TRUE(Tezzo::Testing::WaitUntil([&] {
+                return trace.Contains("WARNING: ~PrizeResults - The session ended before a finance component reported "
+                                      "the prize\n  id: 9, amount: 25000, text: first\n");
+            }));
+            EXPECT_EQ(trace.Count("WARNING: ~PrizeResults"), 1u);
+            EXPECT_THAT(TakeRecords(), IsEmpty());
+            continue;
+        }
+
+        EnterScene(1, {CompId::FINANCE});
+        AwaitAnswers();
+        EXPECT_THAT(Converse(), ElementsAre(typeQuery, moneyQuery)) << "nothing waits at the server";
+        RunScript("Kestrin.GetFinanceComp():SetAutoGetPrizeCallback(Record)");
+        EXPECT_THAT(Converse(), ElementsAre(TotalNotice(25000)));
+        EXPECT_THAT(TakeRecords(), ElementsAre("7 2.5 first"));
+        EXPECT_EQ(FindSession()->GetMoney(Vek::CURRENCY_GOLD_COINS), 25000);
+
+        EnterScene(2, {CompId::FINANCE});
+        RunScript("Kestrin.GetFinanceComp():SetAutoGetPrizeCallback(Record)");
+        clock.Advance(60s);
+        Converse();
+        EXPECT_THAT(TakeRecords(), IsEmpty()) << "never twice";
+        EXPECT_FALSE(trace.Contains("PrizeResults")) << trace.Text();
+    }
 }
 
 TEST_F(Prizes, EveryRequestWaitsUntilTheServiceIsAvailable)

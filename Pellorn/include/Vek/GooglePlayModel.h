@@ -33,12 +33,13 @@ public:
     /// The owner is kept alive only for the length of a call.
     void SetCallBack(std::weak_ptr<GooglePlayModelCallback> callback);
 
-    /// Forgets the owner and the quota callback. A call that has begun still ends.
+    /// Forgets the owner and abandons the quota check that waits. A call that has begun still ends.
     void ClearCallBacks();
 
-    /// The callback hears once, before the owner is asked to purchase: the server's result, or the
+    /// The callback hears once, before the owner is asked to purchase the product: the server's result, or the
     /// `AppStoreEventResult` of a reply that cannot be read, is not there in time or can no longer come. A second check
-    /// replaces one that is still awaited; a reply that no check awaits is dropped.
+    /// replaces one that is still awaited. Only a reply that names the product of the waiting check answers it; any
+    /// other is dropped, and the check waits on.
     void SendVerifyQuotaCheck(const std::string& productId, QuotaCallback callback);
 
     bool SendProductInfo(const std::string& data) { return SendReceipt(data, {}); }
@@ -56,15 +57,32 @@ private:
     void OnProductListV2(const AppStoreProductListV2& list) override;
     void OnBadProductList() override;
     void OnQuotaWaitEnded(AppStoreEventResult result) override;
+    struct QuotaCheck
+    {
+        std::string productId;
+        QuotaCallback callback; ///< May be empty.
+    };
+
+    /// A check that its reply answers, and the owner as it stands then, taken together so that `ClearCallBacks`
+    /// cannot come between them.
+    struct Answering
+    {
+        std::optional<QuotaCheck> check;
+        std::shared_ptr<GooglePlayModelCallback> owner;
+    };
+
     void OnQuotaReply(const Command& command);
-    std::optional<QuotaCallback> TakeQuotaCheck();
+    std::optional<QuotaCheck> TakeQuotaCheck();
+    Answering TakeQuotaCheckFor(const std::string& productId);
+    void DropQuotaReply(const std::string& productId) const;
 
     std::shared_ptr<GooglePlayModelCallback> GetCallBack() const;
 
     static inline std::atomic<std::int32_t> m_serialNumber = 0;
 
     std::weak_ptr<GooglePlayModelCallback> m_callback;
-    std::optional<QuotaCallback> m_quotaCheck; ///< Set while a check awaits its reply; the callback may be empty.
+    std::optional<QuotaCheck> m_quotaCheck; ///< Set while a check awaits its reply.
+    std::string m_lastCheckedProduct;       ///< Names the check that a stray reply may belong to.
 };
 
 } // namespace Vek

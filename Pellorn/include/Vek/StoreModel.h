@@ -84,8 +84,12 @@ protected:
     // These store the reply, whether it reads or not, and tell whether it did.
     bool TakePermission(const Command& command);
     bool TakeQuotaResult(const Command& command, ApproveQuotaResult& quota);
+    /// Reads the reply and stores nothing. What does not read keeps its values.
+    static AppStoreEventResult ReadQuotaResult(const Command& command, ApproveQuotaResult& quota);
 
     void ArmWait(AppStoreEventType type);
+    /// Stops waiting, with no event: nothing awaits the reply any more.
+    void DisarmWait(AppStoreEventType type);
 
     mutable Tezzo::Mutex m_mutex;
 

@@ -29,12 +29,17 @@ public:
     {
         ANSWER_TWICE,
         STAY_SILENT,
-        LOSE_ANSWER, ///< Does what is asked; the last frame that it sends, its answer, never arrives.
-        DROP_LINK,   ///< Breaks the connection off instead of answering.
+        LOSE_ANSWER,       ///< Does what is asked; the last frame that it sends, its answer, never arrives.
+        DROP_LINK,         ///< Breaks the connection off instead of answering.
+        ANSWER_LATE,       ///< Does what is asked; its answer waits for `SendLateAnswers`.
+        ANSWER_AGAIN_LATE, ///< Answers, and sends a copy of the answer at `SendLateAnswers`.
     };
 
     /// Handles the next frame of the type as the standing handler would, with the misdeed.
     void Misbehave(std::uint8_t type, Misdeed misdeed);
+
+    /// Sends the answers that misdeeds have held back, in the order they were held.
+    void SendLateAnswers();
 
     /// In the order of arrival, whether handled or not.
     std::vector<Frame> GetFrames() const;
@@ -50,12 +55,20 @@ public:
 private:
     Handler TakeHandler(std::uint8_t type);
     Handler GetStandingHandler(std::uint8_t type) const;
+    Handler AnswerLate(Handler handler, bool isAnsweredNow);
+
+    struct LateAnswer
+    {
+        Connection* client;
+        Bytes bytes;
+    };
 
     EventLoop& m_loop;
     std::map<std::uint8_t, Handler> m_handlers;
     std::multimap<std::uint8_t, Handler> m_singleUseHandlers;
     Handler m_defaultHandler = StaySilent();
     std::vector<Frame> m_frames;
+    std::vector<LateAnswer> m_lateAnswers;
     bool m_isRecording = true;
 };
 

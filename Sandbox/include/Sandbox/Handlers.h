@@ -46,6 +46,9 @@ Handler InTurn(std::vector<Handler> handlers);
 /// never says so. What it sends before that still arrives.
 Handler Unheard(Handler handler);
 
+/// The same, but the answer goes to `keep` in place of the client.
+Handler Withheld(Handler handler, std::function<void(Connection& client, const Bytes& answer)> keep);
+
 /// Sends the first half of the frame, and closes.
 Handler CutFrame(const Frame& frame);
 /// A frame of the type with a payload of the longest size, or of one byte more.

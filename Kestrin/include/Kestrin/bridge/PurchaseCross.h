@@ -9,7 +9,7 @@ namespace Kestrin
 class PurchaseCross
 {
 public:
-    /// True when the purchase has begun. Its outcome goes to the deposit component.
+    /// True when the purchase has begun. Its outcome goes to the session's purchase under way.
     static bool Purchase(const std::string& productId);
 };
 

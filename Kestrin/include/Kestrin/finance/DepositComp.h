@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Kestrin/core/Component.h>
+#include <Kestrin/finance/StorePurchase.h>
 #include <LuaBinding/LuaRef.h>
 #include <Tezzo/FiniteState.h>
 #include <Vek/GooglePlayModel.h>
@@ -29,9 +30,9 @@ public:
     void ClearCallback() { m_callbacks = {}; }
 
     void RequestProductList() { m_state = DEPOSIT_STATE_REQUEST_LIST; }
-    /// False until a list has been reported, while another list or an outcome is being reported, while a purchase
-    /// runs (from its quota check to its result) and without a session. Each purchase ends in one quota result that
-    /// refuses it or in one outcome.
+    /// False, with a warning that says why, until a list has been reported, while a purchase of the session runs (from
+    /// its quota check to its outcome, in whatever scene) and without a session. Each purchase ends in one quota result
+    /// that refuses it or in one outcome.
     bool BuyProductWithName(const std::string& productName);
     void SetUserVerified(bool) {}
 
@@ -45,8 +46,9 @@ public:
     bool PurchaseItem(const std::string& productId) override;
 
     // From the Java side, on any thread.
-    /// Every outcome is reported once, in the next frame, and after the quota result that led to it.
-    void OnBuyResult(bool ok, const std::string& data);
+    /// The outcome of the session's purchase under way. It is reported once, after the quota result that led to it, by
+    /// the deposit component that runs, or else by the next one of the session.
+    static void OnBuyResult(bool ok, const std::string& data);
     void WebViewClosed() {}
     void CancelRegister() {}
     void SuccessRegister(const std::string&) {}
@@ -59,7 +61,7 @@ public:
 
     std::int32_t GetAccountId() const { return m_accountId; }
     /// That of the purchase under way.
-    std::string GetProductName() const { return m_productName; }
+    std::string GetProductName() const { return m_purchase ? m_purchase->GetProductName() : ""; }
     /// Empty without the device utility.
     static std::string GetNewDeviceId();
 
@@ -76,26 +78,32 @@ private:
     };
 
     void ReleaseStore();
+    std::shared_ptr<StorePurchase> GetPurchase() const;
     bool CanBuy(const std::string& productName) const;
     void OnRequestList();
     void OnListArrived();
-    Vek::GooglePlayModel::QuotaCallback MakeQuotaFunction();
+    Vek::GooglePlayModel::QuotaCallback MakeQuotaFunction(const std::string& productName);
     void OnQuotaResult(const luabridge::LuaRef& callbacks, std::int32_t code);
-    void OnSaleStarted(const std::string& productId);
-    void OnOutcome(bool ok);
+    static void Finish(const std::shared_ptr<StorePurchase>& purchase, bool ok);
+    static void Deliver(const std::shared_ptr<StorePurchase>& purchase, const StorePurchase::Outcome& outcome);
+    void ReportKeptOutcomes();
+    void OnOutcome(const StorePurchase::Outcome& outcome);
     void Interject(DEPOSIT_STATE state);
     void RestUnlessRequested();
 
     void ReportProducts(bool ok, const std::vector<Vek::ProductInfo>& products) const;
+    static void ReportQuota(const luabridge::LuaRef& callbacks, std::int32_t code);
     void ReportPurchase(bool ok, const std::string& productName) const;
 
     std::int32_t m_accountId = 0;
-    std::string m_productName;
     Tezzo::FiniteState<DEPOSIT_STATE> m_state;
     luabridge::LuaRef m_callbacks;
     std::shared_ptr<Vek::GooglePlayModel> m_store; ///< Held from the start to the stop.
+    /// The session's, held with the store. The store's thread reads it under the lock.
+    std::shared_ptr<StorePurchase> m_purchase;
+    mutable Tezzo::SimpleMutex m_purchaseMutex;
     bool m_isSessionWaitReported = false;
-    bool m_isBuying = false; ///< From a purchase's quota check to its result.
+    bool m_hasList = false; ///< A list has been reported, and no failure since.
 };
 
 } // namespace Kestrin

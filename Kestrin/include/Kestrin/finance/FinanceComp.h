@@ -1,7 +1,7 @@
 #pragma once
 
 #include <Kestrin/core/Component.h>
-#include <Kestrin/finance/PrizeCollector.h>
+#include <Kestrin/finance/PrizeResults.h>
 #include <LuaBinding/LuaRef.h>
 
 namespace Kestrin
@@ -31,11 +31,13 @@ private:
     void HandleCommand(const Vek::Command& command);
     void OnPrizeType(std::uint8_t type);
     void OnPrizeList(const std::vector<Vek::PrizeItemContent>& items);
-    void OnCollectResult(const Vek::GetPrizeItemResults& results);
+    void TakeResults();
+    void OnCollected(const PrizeResults::Collected& collected);
     void OnAttainMoney(const Vek::AttainMoney& money);
     void ReportGoldCoins(std::int64_t amount, const std::string& text) const;
 
     PrizeCollector m_collector;
+    std::shared_ptr<PrizeResults> m_results; ///< The session's.
     luabridge::LuaRef m_callback;
     bool m_isSessionWaitReported = false;
 };
