@@ -40,7 +40,7 @@ bool FitsAScreen(Engine::Image::Size stated, const std::string& url, const std::
 
 bool SaveImage(const Engine::HttpResponse& response, const std::string& url, const std::string& path)
 {
-    if (!response.succeeded || response.body.size() < MIN_IMAGE_BYTES)
+    if (!response.IsAccepted() || response.body.size() < MIN_IMAGE_BYTES)
         return false;
     const auto image = Engine::Image::Decode(
         Engine::AsBytes(response.body), [&](Engine::Image::Size stated) { return FitsAScreen(stated, url, path); });

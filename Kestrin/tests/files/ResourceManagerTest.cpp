@@ -362,12 +362,15 @@ TEST_F(Images, WhatCannotBeFetchedDecodedOrSavedFailsAndKeepsTheOldFile)
     ASSERT_LT(MakePng(1).size(), 100u);
     server.Route("/tiny", {.body = MakePng(1)});
     server.Route("/text", {.body = std::string(200, 'x')});
+    // A whole picture that comes with an error is the server's error page, not the picture asked for.
+    server.Route("/missing", {.status = 404, .body = MakePng(16)});
+    server.Route("/failing", {.status = 500, .body = MakePng(16)});
     writable.Write("image/news/a.png", "old");
 
-    RunScript("for _, path in ipairs{'/tiny', '/text', '/broken/'} do Fetch(path, 'a.png', true) end; Fetch('/big', "
-              "'a.unknown')");
+    RunScript("for _, path in ipairs{'/tiny', '/text', '/broken/', '/missing', '/failing'} do Fetch(path, 'a.png', "
+              "true) end; Fetch('/big', 'a.unknown')");
     Drain();
-    EXPECT_EQ(TakeRecords(), Testing::Lines(4, "false "));
+    EXPECT_EQ(TakeRecords(), Testing::Lines(6, "false "));
     EXPECT_EQ(writable.Read("image/news/a.png"), "old");
 }
 
