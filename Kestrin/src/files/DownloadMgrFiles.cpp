@@ -9,6 +9,7 @@
 #include <Engine/ZipReader.h>
 #include <Kestrin/bridge/GoogleAnalyticsCross.h>
 #include <Kestrin/core/MD5Checksum.h>
+#include <Kestrin/files/HttpReqElement.h>
 #include <Tezzo/Sprintf.h>
 
 namespace Kestrin
@@ -78,10 +79,10 @@ void DownloadMgr::onFileSuccess(const Engine::DownloadTask& task)
     }
 
     FileSystem::Instance().RemoveFile(task.path);
-    GoogleAnalyticsCross::SendEventTracker(
-        "FILE_DIFFERENT", task.identifier,
-        Sprintf("%s Version fileName different.\nFile: %s,\nFrom URL: %s", m_set.appVersion, task.identifier, task.url),
-        0);
+    GoogleAnalyticsCross::SendEventTracker("FILE_DIFFERENT", task.identifier,
+                                           Sprintf("%s Version fileName different.\nFile: %s,\nFrom URL: %s",
+                                                   m_set.appVersion, task.identifier, ShownAddress(task.url)),
+                                           0);
 }
 
 /// The step is dropped, with its file, if the run has been stopped by its turn.
@@ -114,7 +115,8 @@ bool DownloadMgr::ValidateFileMd5(const File& file)
         return true;
 
     GiveUp(file, MD5_DIFFERENT_FAIL,
-           Sprintf("%s Version MD5 different.\nFile: %s,\nFrom URL: %s", m_set.appVersion, file.path, file.url),
+           Sprintf("%s Version MD5 different.\nFile: %s,\nFrom URL: %s", m_set.appVersion, file.path,
+                   ShownAddress(file.url)),
            Sprintf("manifest digest: %s, file digest: %s", file.digest, digest));
     return false;
 }
@@ -141,7 +143,7 @@ void DownloadMgr::FailDownload(const File& file, const std::string& reason)
 {
     GiveUp(file, DOWNLOAD_FAIL,
            Sprintf("%s Version Download Fail.\nFile: %s,\nFrom: %s\nReason: %s", m_set.appVersion, file.path,
-                   Sprintf("%s %s?version=", file.url, file.path), reason));
+                   Sprintf("%s %s?version=", ShownAddress(file.url), file.path), reason));
 }
 
 void DownloadMgr::GiveUp(const File& file, PatchFailureReason reason, const std::string& message,

@@ -7,6 +7,7 @@
 #include <Engine/AtomicFile.h>
 #include <Engine/FileSystem.h>
 #include <Kestrin/core/FindComp.h>
+#include <Kestrin/files/HttpReqElement.h>
 #include <Kestrin/files/ResourceManager.h>
 #include <Tezzo/Sprintf.h>
 #include <Tezzo/ThreadPool/Barriers.h>
@@ -62,7 +63,7 @@ void DownloadMgr::OnVersionFileFailed(const std::string& reason)
 {
     Fail(VERSION_DOWNLOAD_FAIL, m_set.folder,
          Sprintf("%s Version Download Fail.\nFile: %s/Version.json ,\nReason: %s ,\nFrom: %s/Version.json",
-                 m_set.appVersion, m_set.folder, reason, m_set.baseUri));
+                 m_set.appVersion, m_set.folder, reason, ShownAddress(m_set.baseUri)));
 }
 
 /// Ends the run, unless there are files to fetch.
@@ -94,7 +95,7 @@ std::optional<AssetManifest> DownloadMgr::ReadServerVersion()
 
     Fail(VERSION_PARSE_FAIL, path,
          Sprintf("%s Version Parse Fail.\nFile: %s ,\nReason: %s-%d ,\nFrom:%s/Version.json", m_set.appVersion, path,
-                 manifest.errorCode, manifest.errorOffset, m_set.baseUri));
+                 manifest.errorCode, manifest.errorOffset, ShownAddress(m_set.baseUri)));
     return std::nullopt;
 }
 

@@ -344,14 +344,14 @@ TEST_F(DownloadMgrTest, AFailureIsTracedOnceWithItsMessage)
     EXPECT_EQ(Check(), FailedWith(4));
 
     const std::string text = trace.Text();
-    const std::string url = content.Uri() + "/0/Set";
+    const std::string shown = content.server.Url();
     EXPECT_THAT(text, HasSubstr("WARNING: DownloadMgr - Hot update failed\n"
                                 "  code: 8 MD5_DIFFERENT_FAIL\n"
                                 "  3.5 Version MD5 different.\n"
                                 "  File: a,\n"
                                 "  From URL: " +
-                                url +
-                                "/a?md5=0cc175b9c0f1b6a831c399e269772661\n"
+                                shown +
+                                "\n"
                                 "  manifest digest: 0cc175b9c0f1b6a831c399e269772661, "
                                 "file digest: 291ef16f9a93b0d22f6063352eb3fa9a\n"));
     EXPECT_THAT(text, HasSubstr("  code: 4 VERSION_DOWNLOAD_FAIL\n"
@@ -361,8 +361,68 @@ TEST_F(DownloadMgrTest, AFailureIsTracedOnceWithItsMessage)
                                 " ,\n"
                                 "  Reason: HTTP status 503 ,\n"
                                 "  From: " +
-                                url + "/Version.json\n"));
+                                shown + "/Version.json\n"));
     EXPECT_EQ(std::ranges::count(trace.Lines(), "WARNING: DownloadMgr - Hot update failed"), 2) << text;
+}
+
+TEST_F(DownloadMgrTest, NoTraceShowsMoreOfTheAddressThanItsSchemeHostAndPort)
+{
+    const std::string shown = content.server.Url();
+    std::string base = content.Uri();
+    base.insert(base.find("//") + 2, "cdnuser:CDNSECRET@");
+    WriteSettings({{"PatchUri", base}}, "testing");
+    RunScript("Kestrin.GetEnvironment():ReloadEnvironment() patches:RegisterSceneRequireData(8, 'Set', false)");
+    const Tezzo::Testing::TraceCapture trace; // At every level.
+    const std::string digest = CMD5Checksum::GetMD5OfString("a");
+
+    const std::function<std::string()> CASES[] = {
+        [&] {
+            content.server.Route(TestContent::RouteOf("Set/Version.json"), {.status = 503});
+            return Check();
+        },
+        [&] {
+            content.server.Route(TestContent::RouteOf("Set/Version.json"), {.body = "{"});
+            return Check();
+        },
+        [&] {
+            content.server.Route(TestContent::RouteOf("Set/Version.json"), {.body = R"({"b": ")" + digest + "\"}"});
+            WriteUpdate("Set/LocalVersion.json", R"({"b": ")" + digest + "\"}");
+            return Check(8);
+        },
+        [&] {
+            content.server.Route(TestContent::RouteOf("Set/Version.json"), {.body = R"({"a": ")" + digest + "\"}"});
+            content.Write("Set/a", "a");
+            EXPECT_EQ(Check(), OUT_OF_DATE);
+            return (FileSizeLimit(10), Download());
+        },
+        [&] {
+            content.server.Route(TestContent::RouteOf("Set/a"), {.body = "spoilt"});
+            return Update();
+        },
+        [&] {
+            content.server.Route(TestContent::RouteOf("Set/a"), {.status = 404});
+            return Update();
+        },
+        [&] {
+            content.server.Route(TestContent::RouteOf("Set/Version.json"),
+                                 {.body = R"({"a.zip": ")" + CMD5Checksum::GetMD5OfString("no archive") + "\"}"});
+            content.Write("Set/a.zip", "no archive");
+            return Update();
+        },
+    };
+    Lines results;
+    for (const auto& failure : CASES)
+        results.push_back(failure());
+    EXPECT_EQ(results, (Lines{FailedWith(4), FailedWith(5), "6 8 false false", FailedWith(7), FailedWith(8),
+                              FailedWith(9), FailedWith(10)}));
+
+    const std::string text = trace.Text();
+    for (const std::string& line :
+         {"  From: " + shown + "/Version.json\n", "  From:" + shown + "/Version.json\n", "  From URL: " + shown + "\n",
+          "  From: " + shown + " a?version=\n", "  setting: PatchUri, value: " + shown + ", environment: testing\n"})
+        EXPECT_THAT(text, HasSubstr(line));
+    for (const char* secret : {"cdnuser", "CDNSECRET", "/GameAssets", "md5=", "revision="})
+        EXPECT_THAT(text, Not(HasSubstr(secret))) << text;
 }
 
 } // namespace
