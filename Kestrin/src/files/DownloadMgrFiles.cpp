@@ -12,6 +12,9 @@
 #include <Kestrin/files/HttpReqElement.h>
 #include <Tezzo/Sprintf.h>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace Kestrin
 {
 namespace
@@ -22,6 +25,8 @@ using Engine::FileSystem;
 using Tezzo::Sprintf;
 
 constexpr std::size_t MAX_IN_FLIGHT = 3;
+
+constexpr const char* BUDGET_SPENT = "The run has spent what the set may write";
 
 /// A folder that cannot be made shows as a failed download.
 void CreateFolder(const std::string& filePath)
@@ -44,7 +49,7 @@ void DownloadMgr::RequestFile()
 
         CreateFolder(file.temporaryPath);
         m_run.inFlight.emplace(file.temporaryPath, file);
-        m_downloader.Start({file.url, file.temporaryPath, file.path, m_run.maxFileBytes});
+        m_downloader.Start({file.url, file.temporaryPath, file.path, std::min(m_run.maxFileBytes, m_run.budgetLeft)});
     }
 }
 
@@ -100,6 +105,9 @@ void DownloadMgr::HandleFile(const File& file)
 {
     if (!ValidateFileMd5(file))
         return;
+    std::error_code error;
+    if (!Spend(std::filesystem::file_size(file.temporaryPath, error)))
+        return FailDownload(file, BUDGET_SPENT);
 
     if (AssetManifest::IsArchive(file.path))
         SubmitStep("DownloadMgr::Unzip", &DownloadMgr::Unzip, file);
@@ -131,9 +139,19 @@ void DownloadMgr::PutInPlace(const File& file)
 
 void DownloadMgr::Unzip(const File& file)
 {
-    if (!Engine::Unzip(file.temporaryPath, m_set.folder))
-        return GiveUp(file, UNZIP_FAIL,
-                      Sprintf("%s Version Unzip File Fail.\nFile:[%s]-(orfs)", m_set.appVersion, PathOf(file.path)));
+    const auto fail = [&](const std::string& detail) {
+        GiveUp(file, UNZIP_FAIL,
+               Sprintf("%s Version Unzip File Fail.\nFile:[%s]-(orfs)", m_set.appVersion, PathOf(file.path)), detail);
+    };
+    const auto archive = Engine::ZipReader::OpenFile(file.temporaryPath);
+    const auto size = archive ? archive->GetUnpackedSize() : std::nullopt;
+    if (size && !Spend(*size))
+        return fail(Sprintf("%s, unpacked size: %u", BUDGET_SPENT, *size));
+    if (!size || !archive->ExtractTo(m_set.folder))
+    {
+        Refund(size.value_or(0));
+        return fail({});
+    }
 
     FileSystem::Instance().RemoveFile(file.temporaryPath);
     SaveFileNameToLocalversion(file);
@@ -152,6 +170,24 @@ void DownloadMgr::GiveUp(const File& file, PatchFailureReason reason, const std:
     FileSystem::Instance().RemoveFile(file.temporaryPath);
     Fail(reason, file.path, message, detail);
     CountFinished(1);
+}
+
+bool DownloadMgr::Spend(std::uint64_t bytes)
+{
+    const std::lock_guard lock(m_mutex);
+    if (bytes > m_run.budgetLeft)
+        return false;
+    m_run.budgetLeft -= bytes;
+    m_spentBySet[m_set.name] += bytes;
+    return true;
+}
+
+/// What an archive that wrote nothing had taken.
+void DownloadMgr::Refund(std::uint64_t bytes)
+{
+    const std::lock_guard lock(m_mutex);
+    m_run.budgetLeft += bytes;
+    m_spentBySet[m_set.name] -= bytes;
 }
 
 /// A file is finished when it has been listed or given up.

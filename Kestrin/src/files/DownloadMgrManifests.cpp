@@ -76,8 +76,10 @@ void DownloadMgr::CheckAssetsVersion()
         return;
 
     Compare(*server, *local);
-    // What a run that was cut off left half-fetched is of no use to this one, whether it fetches or not.
-    Engine::RemoveTemporaryFiles(m_set.folder);
+    // What a run that was cut off left half-fetched is of no use to this one, whether it fetches or not. It lies
+    // beside the files that the set lists, or in the set's folder, and only there is it looked for: an archive may
+    // have made a great many folders.
+    Engine::RemoveTemporaryFiles(m_set.folder, server->GetFolders());
     // A file that is about to change is struck off first.
     if (!m_run.isUpToDate || !FileSystem::Instance().IsFile(PathOf(LOCAL_VERSION_FILE)))
         WriteLocalVersion(PathOf(LOCAL_VERSION_FILE));
@@ -132,6 +134,8 @@ void DownloadMgr::Compare(const AssetManifest& server, const AssetManifest& loca
     m_run.fileCount = m_run.pending.size();
     m_run.totalSize = server.totalSize;
     m_run.maxFileBytes = server.GetMaxFileBytes();
+    const std::uint64_t budget = server.GetBudgetBytes(SET_BUDGET_BYTES);
+    m_run.budgetLeft = budget - std::min(budget, m_spentBySet[m_set.name]);
 }
 
 /// The manifest is written whole, so the files that are put in place wait for a share of those listed to gather
