@@ -17,8 +17,12 @@ PictureWorks::PictureWorks(const std::string& threadName)
 
 PictureWorks::~PictureWorks()
 {
+    // A picture being decoded takes a second at most, within the limit of every thread's stop.
+    constexpr std::uint32_t STOP_LIMIT_MS = 10000;
     m_thread.Abort();
     m_thread.DiscardWorks();
+    if (!m_thread.TimedJoin(STOP_LIMIT_MS))
+        Tezzo::Report::Warning("~PictureWorks", "A picture is still being decoded");
 }
 
 void PictureWorks::Run(Work work, OnDone onDone)

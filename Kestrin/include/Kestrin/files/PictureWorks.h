@@ -24,7 +24,8 @@ struct PictureOutcome
 /// comes back on the GL thread. Only the work's own bytes and texts cross to the other thread: the callbacks, which may
 /// hold script functions, stay on the GL thread.
 ///
-/// GL thread. A work that waits when the owner goes is dropped, and the outcome of one that runs is not delivered.
+/// GL thread. A work that waits when the owner goes is dropped; one that runs is waited for, and its outcome is not
+/// delivered.
 class PictureWorks
 {
 public:
