@@ -39,8 +39,6 @@ public:
 
     /// `work` runs on the thread, and must hold nothing of the GL thread. A work that throws fails.
     void Run(Work work, OnDone onDone);
-    /// Whether outcomes are still to come.
-    bool IsBusy() const { return !m_waiting->empty(); }
 
 private:
     using Waiting = std::map<std::uint64_t, OnDone>;
