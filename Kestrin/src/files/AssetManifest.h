@@ -22,8 +22,8 @@ struct AssetManifest
     /// 1 MiB more, for a stated size that is a little short; without a stated size, the downloader's own limit.
     std::uint64_t GetMaxFileBytes() const;
 
-    /// What a run may write in all, within `limit`: a thousand times the stated size and 1 MiB more, since no
-    /// archive packs more than that into a byte; without a stated size, `limit`.
+    /// What the downloads of the set may write in all, within `limit`: 1024 times the stated size and 1 MiB more, for
+    /// deflate packs little more than that into a byte; without a stated size, `limit`.
     std::uint64_t GetBudgetBytes(std::uint64_t limit) const;
 
     /// The folders in which the files lie, within the set's.
