@@ -115,8 +115,20 @@ struct Documents : Kestrin::Testing::TestFramework
             TEZZO_CHECK(again.TryParse(json.ToString()).first && again.ToString() == json.ToString());
         }
 
-        if (const auto image = Engine::Image::Decode(Engine::AsBytes(text)))
+        Engine::Image::Refusal refusal = Engine::Image::Refusal::NONE;
+        if (const auto image = Engine::Image::Decode(
+                Engine::AsBytes(text), [](auto) { return true; }, refusal))
             Save(*image);
+        // A JPEG is refused for its scans only when it has more than the limit, each of which begins with its marker.
+        TEZZO_CHECK(refusal != Engine::Image::Refusal::SCANS || CountScans(text) > Engine::Image::MAX_SCANS);
+    }
+
+    static int CountScans(const std::string& text)
+    {
+        int count = 0;
+        for (std::size_t at = text.find("\xFF\xDA"); at != std::string::npos; at = text.find("\xFF\xDA", at + 1))
+            ++count;
+        return count;
     }
 
     /// Each picture saves in both forms, and the lossless one decodes to the same pixels.

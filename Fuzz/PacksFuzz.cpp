@@ -12,6 +12,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -53,19 +55,34 @@ void CheckOnlyFilesAndFolders(const std::string& folder)
 Engine::UnpackLimits MakeSmallLimits(std::string_view input)
 {
     const std::size_t seed = std::hash<std::string_view>()(input);
-    return {.bytes = seed % 4096, .entries = (seed >> 12) % 8, .readBytes = (seed >> 15) % 4096};
+    return {.bytes = seed % 4096,
+            .entries = (seed >> 12) % 8,
+            .readBytes = (seed >> 15) % 4096,
+            .nameBytes = (seed >> 27) % 64,
+            .nameDepth = (seed >> 33) % 4};
 }
 
-/// The folder holds no more files, and no more bytes in them, than the limits allow.
+/// The folder holds no more files and folders, and no more bytes, than the limits allow, and no name longer or deeper.
 void CheckWithin(const std::string& folder, const Engine::UnpackLimits& limits)
 {
-    std::uint64_t files = 0;
+    std::uint64_t entries = 0;
     std::uint64_t bytes = 0;
     if (std::filesystem::exists(folder))
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-            if (entry.is_regular_file())
-                files += 1, bytes += entry.file_size();
-    TEZZO_CHECK(files <= limits.entries && bytes <= limits.bytes);
+        {
+            const std::string name = entry.path().lexically_relative(folder).string();
+            TEZZO_CHECK(name.size() <= limits.nameBytes &&
+                        static_cast<std::size_t>(std::ranges::count(name, '/')) <= limits.nameDepth);
+            entries += 1;
+            bytes += entry.is_regular_file() ? entry.file_size() : 0;
+        }
+    TEZZO_CHECK(entries <= limits.entries && bytes <= limits.bytes);
+}
+
+/// An archive that is refused leaves its folder empty: nothing of it is unpacked.
+void CheckAllOrNothing(bool isUnpacked, const std::string& folder)
+{
+    TEZZO_CHECK(isUnpacked || !std::filesystem::exists(folder) || std::filesystem::is_empty(folder));
 }
 
 struct Packs : Kestrin::Testing::TestFramework
@@ -109,10 +126,12 @@ struct Packs : Kestrin::Testing::TestFramework
     {
         const Tezzo::Testing::TempFolder outside;
         if (const auto archive = Engine::ZipReader::Open(Engine::AsBytes(input)))
-            archive->ExtractTo(outside.Path("inside/"));
-        Engine::Unzip(outside.Write("archive.zip", input), outside.Path("unzipped/"));
+            CheckAllOrNothing(archive->ExtractTo(outside.Path("inside/")), outside.Path("inside"));
+        CheckAllOrNothing(Engine::Unzip(outside.Write("archive.zip", input), outside.Path("unzipped/")),
+                          outside.Path("unzipped"));
         const auto limits = MakeSmallLimits(input);
-        Engine::Unzip(outside.Path("archive.zip"), outside.Path("bounded/"), limits);
+        CheckAllOrNothing(Engine::Unzip(outside.Path("archive.zip"), outside.Path("bounded/"), limits),
+                          outside.Path("bounded"));
 
         for (const auto& entry : std::filesystem::directory_iterator(outside.Path()))
         {

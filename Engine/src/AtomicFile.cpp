@@ -29,12 +29,17 @@ std::string MakeTemporaryPath(const std::string& path)
     return folder + '.' + std::to_string(getpid()) + '-' + std::to_string(++count) + ".tmp";
 }
 
-void RemoveTemporaryFiles(const std::string& folder)
+void RemoveTemporaryFiles(const std::string& folder, const std::set<std::string>& subfolders)
 {
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator entry(folder, error), end; entry != end; entry.increment(error))
-        if (fnmatch(".[0-9]*-[0-9]*.tmp", entry->path().filename().c_str(), 0) == 0)
-            unlink(entry->path().c_str());
+    const auto removeIn = [](const std::string& path) {
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry(path, error), end; entry != end; entry.increment(error))
+            if (fnmatch(".[0-9]*-[0-9]*.tmp", entry->path().filename().c_str(), 0) == 0)
+                std::filesystem::remove_all(entry->path(), error);
+    };
+    removeIn(folder);
+    for (const std::string& subfolder : subfolders)
+        removeIn(folder + '/' + subfolder);
 }
 
 AtomicFile::AtomicFile(std::string path) : m_path(std::move(path))

@@ -1,11 +1,11 @@
 #include <Engine/FileSystem.h>
 
 #include <Engine/AtomicFile.h>
+#include <Tezzo/FileStream.h>
 
 #include <boost/filesystem/operations.hpp>
 
 #include <cstdio>
-#include <fstream>
 
 #include <unistd.h>
 
@@ -58,7 +58,8 @@ bool IsDirectoryAt(const std::string& fullPath)
 template <typename Content>
 std::optional<Content> ReadWhole(const std::string& fullPath)
 {
-    std::ifstream file(fullPath, std::ios::binary | std::ios::ate);
+    Tezzo::FileStream file;
+    file.Open(fullPath, std::ios::in | std::ios::binary | std::ios::ate);
     const std::streamsize size = file.tellg();
     if (size < 0)
         return std::nullopt;

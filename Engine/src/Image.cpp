@@ -31,11 +31,21 @@ std::optional<Image> Image::Decode(ByteView encoded, std::optional<Size> size)
 
 std::optional<Image> Image::Decode(ByteView encoded, const Admission& admits)
 {
+    Refusal ignored = Refusal::NONE;
+    return Decode(encoded, admits, ignored);
+}
+
+std::optional<Image> Image::Decode(ByteView encoded, const Admission& admits, Refusal& refusal)
+{
+    refusal = Refusal::DAMAGED;
+    std::optional<Image> image;
     if (AsText(encoded).starts_with(PNG_SIGNATURE))
-        return DecodePng(encoded, admits);
-    if (AsText(encoded).starts_with(JPEG_SIGNATURE))
-        return DecodeJpeg(encoded, admits);
-    return std::nullopt;
+        image = DecodePng(encoded, admits, refusal);
+    else if (AsText(encoded).starts_with(JPEG_SIGNATURE))
+        image = DecodeJpeg(encoded, admits, refusal);
+    if (image)
+        refusal = Refusal::NONE;
+    return image;
 }
 
 std::uint64_t Image::GetDecodedBytes()

@@ -23,11 +23,20 @@ class Jpeg : public State
 public:
     Jpeg() : State()
     {
-        this->client_data = &m_escape;
+        this->client_data = this;
         this->err = jpeg_std_error(&m_errors);
         m_errors.error_exit = Fail;
         m_errors.emit_message = FailOnMissingData;
     }
+
+    /// Fails the decoding once its input has more scans than a picture needs.
+    void LimitScans()
+    {
+        m_progress.progress_monitor = CountScans;
+        this->progress = &m_progress;
+    }
+
+    bool HasTooManyScans() const { return m_hasTooManyScans; }
 
     Jpeg(const Jpeg&) = delete;
     ~Jpeg() { jpeg_destroy(reinterpret_cast<j_common_ptr>(static_cast<State*>(this))); }
@@ -45,7 +54,17 @@ public:
 private:
     [[noreturn]] static void Fail(j_common_ptr state)
     {
-        std::longjmp(*static_cast<std::jmp_buf*>(state->client_data), 1);
+        std::longjmp(static_cast<Jpeg*>(state->client_data)->m_escape, 1);
+    }
+
+    /// Called as the input is taken in, many times in each scan.
+    static void CountScans(j_common_ptr state)
+    {
+        auto* const jpeg = static_cast<Jpeg*>(state->client_data);
+        if (jpeg->input_scan_number <= Image::MAX_SCANS)
+            return;
+        jpeg->m_hasTooManyScans = true;
+        Fail(state);
     }
 
     /// libjpeg only warns of a picture that is cut short, and would fill the rest with grey.
@@ -56,7 +75,9 @@ private:
     }
 
     jpeg_error_mgr m_errors{};
+    jpeg_progress_mgr m_progress{};
     std::jmp_buf m_escape{};
+    bool m_hasTooManyScans = false;
 };
 
 void ReadHeader(jpeg_decompress_struct& jpeg, ByteView encoded)
@@ -94,15 +115,24 @@ void WriteRows(jpeg_compress_struct& jpeg, Bytes& pixels)
 
 } // namespace
 
-std::optional<Image> Image::DecodeJpeg(ByteView encoded, const Admission& admits)
+std::optional<Image> Image::DecodeJpeg(ByteView encoded, const Admission& admits, Refusal& refusal)
 {
     Jpeg<jpeg_decompress_struct> jpeg;
-    if (!jpeg.Try([&] { ReadHeader(jpeg, encoded); }) || !IsAdmitted({jpeg.image_width, jpeg.image_height}, admits))
+    if (!jpeg.Try([&] { ReadHeader(jpeg, encoded); }))
         return std::nullopt;
+    if (!IsAdmitted({jpeg.image_width, jpeg.image_height}, admits))
+    {
+        refusal = Refusal::SIZE;
+        return std::nullopt;
+    }
 
     Bytes pixels = MakePixels(RGB_BYTES * jpeg.image_width * jpeg.image_height);
+    jpeg.LimitScans();
     if (!jpeg.Try([&] { ReadRows(jpeg, pixels); }))
+    {
+        refusal = jpeg.HasTooManyScans() ? Refusal::SCANS : Refusal::DAMAGED;
         return std::nullopt;
+    }
     return Image(std::move(pixels), jpeg.image_width, jpeg.image_height, false);
 }
 

@@ -16,12 +16,16 @@ struct Png : png_image
 
 } // namespace
 
-std::optional<Image> Image::DecodePng(ByteView encoded, const Admission& admits)
+std::optional<Image> Image::DecodePng(ByteView encoded, const Admission& admits, Refusal& refusal)
 {
     Png png;
-    if (!png_image_begin_read_from_memory(&png, encoded.data(), encoded.size()) ||
-        !IsAdmitted({png.width, png.height}, admits))
+    if (!png_image_begin_read_from_memory(&png, encoded.data(), encoded.size()))
         return std::nullopt;
+    if (!IsAdmitted({png.width, png.height}, admits))
+    {
+        refusal = Refusal::SIZE;
+        return std::nullopt;
+    }
 
     const bool hasAlpha = png.format & PNG_FORMAT_FLAG_ALPHA;
     png.format = hasAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;

@@ -3,10 +3,12 @@
 #include <Engine/EngineLua.h>
 #include <Engine/FileSystem.h>
 #include <Engine/XxTea.h>
+#include <Tezzo/FileStream.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 namespace Engine
@@ -21,12 +23,45 @@ constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 constexpr char DUMPED_CHUNK_MARK = '\x1B';
 
 /// The base library's loaders, and `require`'s search of `package.path`, take text only, as every other way in does.
+/// A refused chunk is named as the compiler names it. The chunk is given the test of a dumped chunk's text, and that
+/// of a dumped chunk's file.
 constexpr std::string_view TEXT_ONLY_LOADERS = R"(
-    local load, loadfile, searchpath = load, loadfile, package.searchpath
-    function _G.load(chunk, name, _, env) return load(chunk, name, 't', env) end
+    local isDumped, isDumpedFile = ...
+    local load, loadfile, searchpath, concat = load, loadfile, package.searchpath, table.concat
+    local function refuse(name)
+        return nil, tostring(name):gsub('^[@=]', '', 1) .. ': binary chunk refused, scripts load as text only'
+    end
+    -- A reader's pieces are gathered first, so that the whole chunk is judged.
+    local function gather(reader)
+        local pieces = {}
+        while true do
+            local piece = reader()
+            if piece == nil or piece == '' then return concat(pieces) end
+            if type(piece) ~= 'string' and type(piece) ~= 'number' then
+                return nil, 'reader function must return a string'
+            end
+            pieces[#pieces + 1] = piece
+        end
+    end
+    function _G.load(chunk, name, _, env)
+        if type(chunk) == 'function' then
+            local text, message = gather(chunk)
+            if not text then return nil, message end
+            chunk, name = text, name or '=(load)'
+        end
+        if type(chunk) == 'string' and isDumped(chunk) then return refuse(name or '(load)') end
+        return load(chunk, name, 't', env)
+    end
     _G.loadstring = _G.load
-    function _G.loadfile(file, _, env) return loadfile(file, 't', env) end
-    function _G.dofile(file) return assert(loadfile(file, 't'))() end
+    function _G.loadfile(file, _, env)
+        if type(file) == 'string' and isDumpedFile(file) then return refuse(file) end
+        return loadfile(file, 't', env)
+    end
+    function _G.dofile(file)
+        local chunk, message = _G.loadfile(file)
+        if not chunk then error(message, 0) end
+        return chunk()
+    end
     package.loaders[2] = function(name)
         local path, missing = searchpath(name, package.path)
         if not path then return missing end
@@ -77,6 +112,27 @@ std::string_view PastFirstLine(std::string_view text)
     return rest.substr(isPair);
 }
 
+int IsDumped(lua_State* state)
+{
+    std::size_t size = 0;
+    const char* text = luaL_checklstring(state, 1, &size);
+    lua_pushboolean(state, LuaStack::IsBinaryChunk(AsBytes(std::string_view(text, size))));
+    return 1;
+}
+
+/// The file that the base library's loader would open. One that cannot be read is left to the loader, which names
+/// the reason.
+int IsDumpedFile(lua_State* state)
+{
+    Tezzo::FileStream file;
+    file.Open(luaL_checkstring(state, 1), std::ios::in | std::ios::binary);
+    std::string text;
+    if (file.IsOpen())
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    lua_pushboolean(state, LuaStack::IsBinaryChunk(AsBytes(text)));
+    return 1;
+}
+
 LuaRef PopValue(lua_State* state)
 {
     LuaRef value = LuaRef::FromStack(state, -1);
@@ -100,8 +156,11 @@ void LuaStack::Open()
         throw std::bad_alloc();
 
     luaL_openlibs(m_state);
-    if (luaL_loadbufferx(m_state, TEXT_ONLY_LOADERS.data(), TEXT_ONLY_LOADERS.size(), "=loaders", "t") != 0 ||
-        lua_pcall(m_state, 0, 0, 0) != 0)
+    if (luaL_loadbufferx(m_state, TEXT_ONLY_LOADERS.data(), TEXT_ONLY_LOADERS.size(), "=loaders", "t") != 0)
+        throw std::bad_alloc();
+    lua_pushcfunction(m_state, IsDumped);
+    lua_pushcfunction(m_state, IsDumpedFile);
+    if (lua_pcall(m_state, 2, 0, 0) != 0)
         throw std::bad_alloc();
     luabridge::SetErrorLog(m_state, [this](const std::string& report) { Log(report); });
     AddSearcher(SearchFiles);

@@ -3,8 +3,11 @@
 #include <Engine/AtomicFile.h>
 #include <Engine/FileSystem.h>
 
+#include <algorithm>
 #include <array>
 #include <new>
+#include <string_view>
+#include <unordered_set>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -69,22 +72,50 @@ catch (const std::bad_alloc&)
 
 bool ZipReader::ExtractTo(const std::string& folder)
 {
-    const auto count = static_cast<std::uint64_t>(zip_get_num_entries(m_archive, 0));
-    if (!IsWithinLimits(count))
+    if (!GetUnpackedSize() || !AreNamesWithinLimits())
         return false;
-    for (std::uint64_t index = 0; index < count; ++index)
+    for (std::uint64_t index = 0; index < CountEntries(); ++index)
         if (!IsSafe(index))
             return false;
 
     const auto& files = FileSystem::Instance();
     if (!files.CreateDirectory(folder))
         return false;
-
     const std::string fullFolder = folder.starts_with('/') ? folder : files.GetWritablePath() + folder;
+    if (!FitsInto(fullFolder))
+        return false;
+
+    // Its name is that of a temporary file, so that one left by a killed process is cleared with them.
+    const std::string staging = MakeTemporaryPath(fullFolder + '/');
+    const bool isUnpacked = files.CreateDirectory(staging) && ExtractAll(staging) && MoveAll(staging, fullFolder);
+    files.RemoveDirectory(staging);
+    return isUnpacked;
+}
+
+std::optional<std::uint64_t> ZipReader::GetUnpackedSize() const
+{
+    const std::uint64_t count = CountEntries();
+    if (count > m_limits.entries)
+        return std::nullopt;
+    std::uint64_t total = 0;
     for (std::uint64_t index = 0; index < count; ++index)
-        if (!Extract(index, fullFolder))
-            return false;
-    return true;
+    {
+        const auto size = GetStatedSize(index);
+        if (!size || *size > m_limits.bytes - total)
+            return std::nullopt;
+        total += *size;
+    }
+    return total;
+}
+
+std::uint64_t ZipReader::CountEntries() const
+{
+    return static_cast<std::uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(m_archive, 0), 0));
+}
+
+const char* ZipReader::GetName(std::uint64_t index) const
+{
+    return zip_get_name(m_archive, index, 0);
 }
 
 std::optional<std::uint64_t> ZipReader::GetStatedSize(std::uint64_t index) const
@@ -95,34 +126,68 @@ std::optional<std::uint64_t> ZipReader::GetStatedSize(std::uint64_t index) const
     return facts.size;
 }
 
-/// By the sizes that the archive states, which `Stream` holds each entry to.
-bool ZipReader::IsWithinLimits(std::uint64_t count) const
+/// Each folder that a name implies counts once, however many entries lie in it, so that a few entries cannot make
+/// a great many folders.
+bool ZipReader::AreNamesWithinLimits() const
 {
-    if (count > m_limits.entries)
-        return false;
-    std::uint64_t total = 0;
-    for (std::uint64_t index = 0; index < count; ++index)
+    std::unordered_set<std::string_view> folders; // The names stay with the archive while it is open.
+    std::uint64_t fileCount = 0;
+    for (std::uint64_t index = 0; index < CountEntries(); ++index)
     {
-        const auto size = GetStatedSize(index);
-        if (!size || *size > m_limits.bytes - total)
+        const char* const name = GetName(index);
+        if (!name)
             return false;
-        total += *size;
+        const std::string_view text(name);
+        if (text.size() > m_limits.nameBytes ||
+            static_cast<std::size_t>(std::ranges::count(text, '/')) > m_limits.nameDepth)
+            return false;
+        fileCount += !text.ends_with('/');
+        for (std::size_t end = text.find('/'); end != std::string_view::npos; end = text.find('/', end + 1))
+            folders.insert(text.substr(0, end));
+        if (fileCount + folders.size() > m_limits.entries)
+            return false;
     }
     return true;
 }
 
 bool ZipReader::IsSafe(std::uint64_t index) const
 {
-    const char* name = zip_get_name(m_archive, index, 0);
+    const char* name = GetName(index);
     zip_uint32_t attributes = 0;
     return name && StaysInsideFolder(name) &&
            zip_file_get_external_attributes(m_archive, index, 0, nullptr, &attributes) == 0 &&
            !S_ISLNK(attributes >> UNIX_MODE_SHIFT);
 }
 
+/// No file may take a folder's place, nor a folder a file's. Each folder is looked at once.
+bool ZipReader::FitsInto(const std::string& folder) const
+{
+    const auto& files = FileSystem::Instance();
+    std::unordered_set<std::string_view> folders;
+    for (std::uint64_t index = 0; index < CountEntries(); ++index)
+    {
+        const std::string_view name = GetName(index);
+        if (!name.ends_with('/') && files.IsDirectory(folder + '/' + std::string(name)))
+            return false;
+        for (std::size_t end = name.find('/'); end != std::string_view::npos; end = name.find('/', end + 1))
+            if (folders.insert(name.substr(0, end)).second &&
+                files.IsFile(folder + '/' + std::string(name.substr(0, end))))
+                return false;
+    }
+    return true;
+}
+
+bool ZipReader::ExtractAll(const std::string& staging)
+{
+    for (std::uint64_t index = 0; index < CountEntries(); ++index)
+        if (!Extract(index, staging))
+            return false;
+    return true;
+}
+
 bool ZipReader::Extract(std::uint64_t index, const std::string& folder)
 {
-    const std::string path = folder + '/' + zip_get_name(m_archive, index, 0);
+    const std::string path = folder + '/' + GetName(index);
     if (!FileSystem::Instance().CreateDirectory(path.substr(0, path.rfind('/'))))
         return false;
     if (path.ends_with('/'))
@@ -130,6 +195,23 @@ bool ZipReader::Extract(std::uint64_t index, const std::string& folder)
 
     AtomicFile file(path);
     return Stream(index, [&file](ByteView chunk) { return file.Append(chunk); }) && file.Commit();
+}
+
+/// An entry whose name comes twice has been moved with the first: the last one's content.
+bool ZipReader::MoveAll(const std::string& staging, const std::string& folder) const
+{
+    const auto& files = FileSystem::Instance();
+    for (std::uint64_t index = 0; index < CountEntries(); ++index)
+    {
+        const std::string name = GetName(index);
+        const std::string target = folder + '/' + name;
+        if (!files.CreateDirectory(target.substr(0, target.rfind('/'))))
+            return false;
+        if (const std::string staged = staging + '/' + name;
+            !name.ends_with('/') && files.IsFile(staged) && !files.RenameFile(staged, target))
+            return false;
+    }
+    return true;
 }
 
 /// True when the entry arrived whole, with the size and checksum that the archive states.

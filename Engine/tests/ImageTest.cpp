@@ -1,4 +1,5 @@
 #include <Engine/Image.h>
+#include <Engine/Testing/ScanHeavyJpeg.h>
 #include <Engine/Testing/TestEngine.h>
 
 #include <gmock/gmock.h>
@@ -111,6 +112,41 @@ TEST_F(Images, AskedForASizeTheyDecodeOnlyAPictureWhoseHeaderStatesIt)
         ASSERT_TRUE(image);
         EXPECT_EQ(Image::GetDecodedBytes(), decodedBefore + image->GetPixels().size());
     }
+}
+
+TEST_F(Images, AJpegOfMoreScansThanAPictureNeedsIsRefusedAndSaysSo)
+{
+    // The scans that libjpeg writes, each of which begins with its marker: entropy-coded data escapes every 0xFF.
+    const std::string written = Testing::MakeScanHeavyJpeg(180, 0);
+    int scans = 0;
+    for (std::size_t at = written.find("\xFF\xDA"); at != std::string::npos; at = written.find("\xFF\xDA", at + 1))
+        ++scans;
+    ASSERT_GT(scans, 1);
+
+    const std::tuple<int, std::optional<Image::Size>, Image::Refusal> cases[] = {
+        {0, Image::Size{180, 180}, Image::Refusal::NONE},
+        {Image::MAX_SCANS - scans, Image::Size{180, 180}, Image::Refusal::NONE},
+        {Image::MAX_SCANS - scans + 1, std::nullopt, Image::Refusal::SCANS},
+        {20'000, std::nullopt, Image::Refusal::SCANS},
+    };
+
+    for (const auto& [repeats, size, why] : cases)
+    {
+        Image::Refusal refusal = Image::Refusal::DAMAGED;
+        const auto image = Image::Decode(
+            AsBytes(Testing::MakeScanHeavyJpeg(180, repeats)), [](auto) { return true; }, refusal);
+        EXPECT_EQ(image ? std::optional(Image::Size{image->GetWidth(), image->GetHeight()}) : std::nullopt, size)
+            << repeats;
+        EXPECT_EQ(refusal, why) << repeats;
+    }
+
+    Image::Refusal refusal = Image::Refusal::NONE;
+    EXPECT_FALSE(Image::Decode(
+        AsBytes(Testing::MakeScanHeavyJpeg(64, 0)), [](auto) { return false; }, refusal));
+    EXPECT_EQ(refusal, Image::Refusal::SIZE);
+    EXPECT_FALSE(Image::Decode(
+        AsBytes("no picture"), [](auto) { return true; }, refusal));
+    EXPECT_EQ(refusal, Image::Refusal::DAMAGED);
 }
 
 TEST_F(Images, AbsurdSizesAndBadTargetsAreRefused)

@@ -122,6 +122,37 @@ TEST_F(LuaStackTest, DumpedChunksAreRefusedEveryWayInAndNeverRun)
                           HasSubstr("wrong mode"))));
 }
 
+TEST_F(LuaStackTest, ARefusedChunkIsNamedByEveryLoader)
+{
+    resources.Write("loose/main.luac", "\xEF\xBB\xBF#!/bin/lua\n" + Compiled("ran = true"));
+    resources.Write("loose/text.lua", "return 5");
+    const std::string path = resources.Path("loose/main.luac");
+    const std::pair<std::string, std::string> cases[] = {
+        {"load(dumped, '=named')", "named"},
+        {"load(dumped)", "(load)"},
+        {"loadstring(dumped, '@file.lua')", "file.lua"},
+        {"load(coroutine.wrap(function() coroutine.yield(dumped:sub(1, 3)) coroutine.yield(dumped:sub(4)) end))",
+         "(load)"},
+        {"load(coroutine.wrap(function() coroutine.yield(dumped) end), 'read')", "read"},
+        {"loadfile(path)", path},
+        {"pcall(dofile, path)", path},
+    };
+    const LuaRef globals = LuaRef::Globals(LuaState());
+    globals.Set("dumped", Compiled("ran = true"));
+    globals.Set("path", path);
+    for (const auto& [call, name] : cases)
+    {
+        const LuaRef results = globals["loadstring"]("return {" + call + "}")();
+        EXPECT_EQ(results[2].As<std::string>(), name + ": binary chunk refused, scripts load as text only") << call;
+        EXPECT_FALSE(results[1].As<bool>()) << call;
+    }
+    EXPECT_EQ(Run("return ran == nil and load(coroutine.wrap(function() coroutine.yield('return ') "
+                  "coroutine.yield('2') end))() + dofile('" +
+                  resources.Path("loose/text.lua") + "')"),
+              7);
+    EXPECT_THAT(errors, ElementsAre());
+}
+
 TEST_F(LuaStackTest, RequireGoesThroughTheSearchPaths)
 {
     EXPECT_EQ(Run("return require 'ui.button'"), 0);

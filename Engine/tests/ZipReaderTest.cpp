@@ -104,6 +104,53 @@ TEST_F(ZipReaderTest, AnArchiveBeyondItsLimitsIsRefusedBeforeAnythingIsReadOrWri
     }
 }
 
+TEST_F(ZipReaderTest, TheFoldersThatNamesImplyCountAndNamesHaveABoundedDepthAndLength)
+{
+    // Three files in four folders: "a", "a/b", "a/b/c" and "a/d".
+    for (const char* name : {"a/b/c/1", "a/b/c/2", "a/d/3"})
+        folder.Write(std::string("in/") + name, "x");
+    const std::string archive = Zip("-r a");
+
+    const std::tuple<UnpackLimits, bool> cases[] = {
+        {{.entries = 6}, false},  {{.entries = 7}, true},    {{.nameBytes = 6}, false},
+        {{.nameBytes = 7}, true}, {{.nameDepth = 2}, false}, {{.nameDepth = 3}, true},
+    };
+    for (const auto& [limits, isUnpacked] : cases)
+    {
+        std::filesystem::remove_all(folder.Path("out"));
+        EXPECT_EQ(Unzip(folder.Write("given.zip", archive), folder.Path("out/set"), limits), isUnpacked);
+        EXPECT_EQ(folder.Has("out/set/a"), isUnpacked);
+    }
+}
+
+TEST_F(ZipReaderTest, AnArchiveThatFailsHalfwayLeavesTheFolderAsItWas)
+{
+    folder.Write("in/a", "first");
+    folder.Write("in/f", std::string(200, 'f'));
+    const std::string archive = Zip("-0 a f");
+    // The second entry states 100 bytes, in its local header and in the directory, and brings 200.
+    std::string lying = archive;
+    for (const auto& [signature, offset] : {std::pair("PK\3\4", 22), std::pair("PK\1\2", 24)})
+    {
+        const std::size_t header = lying.find(signature, lying.find(signature) + 1);
+        lying.replace(header + offset, 4, std::string("\x64\0\0\0", 4));
+    }
+    folder.Write("out/set/a", "old");
+    std::filesystem::create_directories(folder.Path("out/set/f"));
+
+    // A file cannot take the place of the folder "f", and the lying entry cannot be unpacked.
+    for (const std::string& bad : {archive, lying})
+    {
+        EXPECT_FALSE(UnzipToOut(bad));
+        EXPECT_EQ(folder.Read("out/set/a"), "old");
+        std::filesystem::remove_all(folder.Path("out/set/f"));
+        std::error_code error;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path("out/set"), error), {}), 1);
+    }
+    EXPECT_TRUE(UnzipToOut(archive));
+    EXPECT_EQ(folder.Read("out/set/a"), "first");
+}
+
 TEST_F(ZipReaderTest, DamageNeverPassesForContent)
 {
     const std::string content(200, 'a');

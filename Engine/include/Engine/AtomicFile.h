@@ -2,6 +2,7 @@
 
 #include <Engine/Bytes.h>
 
+#include <set>
 #include <string>
 
 namespace Engine
@@ -52,7 +53,8 @@ void WarnOfFailedWrite(const std::string& path, const std::string& reason);
 /// A name beside the path that this process has not given out before. Any thread.
 std::string MakeTemporaryPath(const std::string& path);
 
-/// Removes the files of such names, as a killed process leaves them, in and below a folder that nobody writes to.
-void RemoveTemporaryFiles(const std::string& folder);
+/// Removes the files of such names, as a killed process leaves them, and folders of such names with all they hold, in
+/// a folder that nobody writes to and in the given folders under it: not in the folders below those.
+void RemoveTemporaryFiles(const std::string& folder, const std::set<std::string>& subfolders = {});
 
 } // namespace Engine

@@ -26,6 +26,18 @@ public:
     /// Larger pictures are refused before anything is allocated for them.
     static constexpr std::uint32_t MAX_SIDE = 16384;
     static constexpr std::uint32_t MAX_PIXELS = 32 * 1024 * 1024;
+    /// A progressive JPEG brings its pixels in scans, each of which passes over the whole picture. Real ones have
+    /// about ten; one with more is refused when its next scan begins.
+    static constexpr int MAX_SCANS = 100;
+
+    /// Why a picture was not decoded.
+    enum class Refusal
+    {
+        NONE,
+        DAMAGED, ///< Neither PNG nor JPEG, damaged, or cut short.
+        SIZE,    ///< Its stated size is not admitted, or beyond the limits above.
+        SCANS,   ///< More than `MAX_SCANS`.
+    };
 
     struct Size
     {
@@ -45,6 +57,8 @@ public:
     /// Only a picture that `admits` takes. It is asked once the header is read, before any room is made for pixels,
     /// and before the limits above are applied.
     static std::optional<Image> Decode(ByteView encoded, const Admission& admits);
+    /// The same, saying why it refuses.
+    static std::optional<Image> Decode(ByteView encoded, const Admission& admits, Refusal& refusal);
     /// Nothing unless there are exactly four bytes for each pixel.
     static std::optional<Image> FromRgba(Bytes pixels, std::uint32_t width, std::uint32_t height);
 
@@ -71,8 +85,8 @@ private:
     static bool IsAdmitted(Size stated, const Admission& admits);
     /// Room for the decoded pixels, counted.
     static Bytes MakePixels(std::size_t size);
-    static std::optional<Image> DecodePng(ByteView encoded, const Admission& admits);
-    static std::optional<Image> DecodeJpeg(ByteView encoded, const Admission& admits);
+    static std::optional<Image> DecodePng(ByteView encoded, const Admission& admits, Refusal& refusal);
+    static std::optional<Image> DecodeJpeg(ByteView encoded, const Admission& admits, Refusal& refusal);
 
     std::optional<Bytes> EncodePng(bool withAlpha) const;
     std::optional<Bytes> EncodeJpeg() const;

@@ -12,13 +12,15 @@ struct zip;
 namespace Engine
 {
 
-/// What an archive may unpack to. The sizes that it states are judged before anything is read or written, and no entry
-/// gives more than it states.
+/// What an archive may unpack to. The sizes and names that it states are judged before anything is read or written,
+/// and no entry gives more than it states.
 struct UnpackLimits
 {
     std::uint64_t bytes = std::uint64_t{1} << 30;       ///< All that unpacking writes.
-    std::uint64_t entries = 65535;                      ///< Files and folders that unpacking makes.
+    std::uint64_t entries = 65535;                      ///< Files, and the folders that their names imply, each once.
     std::uint64_t readBytes = std::uint64_t{256} << 20; ///< One entry read into memory.
+    std::size_t nameBytes = 1024;                       ///< An entry's whole name: four times what assets use.
+    std::size_t nameDepth = 32;                         ///< The folders in an entry's name.
 };
 
 /// Reads a ZIP archive. Failures are results, never exceptions. One thread at a time.
@@ -37,18 +39,28 @@ public:
     /// Nothing when the entry is missing, damaged or larger than the limit.
     std::optional<Bytes> Read(const std::string& name);
 
-    /// Unpacks every entry into the folder, which is made if need be, and replaces each file whole or not at all.
-    /// An archive with an absolute name, a ".." segment or a link, or one beyond the limits, is refused before
-    /// anything is written.
+    /// Unpacks every entry into the folder, which is made if need be, or none: the entries go into a temporary folder
+    /// inside it first, and are moved into place once all have arrived whole. An archive with an absolute name, a
+    /// ".." segment or a link, one beyond the limits, and one whose files or folders would take the place of folders
+    /// or files already there, are refused before anything is written.
     bool ExtractTo(const std::string& folder);
+
+    /// What unpacking writes, by the sizes that the archive states; nothing when that is beyond the limits, or the
+    /// archive does not say.
+    std::optional<std::uint64_t> GetUnpackedSize() const;
 
 private:
     ZipReader(zip* archive, UnpackLimits limits) : m_archive(archive), m_limits(limits) {}
 
+    std::uint64_t CountEntries() const;
+    const char* GetName(std::uint64_t index) const;
     std::optional<std::uint64_t> GetStatedSize(std::uint64_t index) const;
-    bool IsWithinLimits(std::uint64_t count) const;
+    bool AreNamesWithinLimits() const;
     bool IsSafe(std::uint64_t index) const;
+    bool FitsInto(const std::string& folder) const;
+    bool ExtractAll(const std::string& staging);
     bool Extract(std::uint64_t index, const std::string& folder);
+    bool MoveAll(const std::string& staging, const std::string& folder) const;
     bool Stream(std::uint64_t index, const std::function<bool(ByteView)>& sink);
 
     zip* m_archive;

@@ -1,8 +1,9 @@
 #include <Kestrin/core/MD5Checksum.h>
 
+#include <Tezzo/FileStream.h>
+
 #include <bit>
 #include <cstring>
-#include <fstream>
 #include <utility>
 
 namespace Kestrin
@@ -97,7 +98,8 @@ std::string CMD5Checksum::GetMD5OfString(std::string_view text)
 
 std::string CMD5Checksum::GetMD5(const std::string& filePath)
 {
-    std::ifstream file(filePath, std::ios::binary);
+    Tezzo::FileStream file;
+    file.Open(filePath, std::ios::in | std::ios::binary);
     CMD5Checksum checksum;
     char buffer[READ_SIZE];
     while (file.read(buffer, READ_SIZE))

@@ -4,6 +4,7 @@
 #include <Engine/FileSystem.h>
 #include <Kestrin/core/RapidJson.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace Kestrin
@@ -83,6 +84,24 @@ std::uint64_t AssetManifest::GetMaxFileBytes() const
         return Engine::DownloadTask::DEFAULT_MAX_BYTES;
     const auto stated = static_cast<std::uint64_t>(totalSize);
     return stated + stated / 4 + FILE_SIZE_MARGIN;
+}
+
+std::uint64_t AssetManifest::GetBudgetBytes(std::uint64_t limit) const
+{
+    // Deflate packs at most 1032 bytes into one, so no real set unpacks to more than a thousand times its size.
+    constexpr std::uint64_t UNPACKED_PER_STATED = 1024;
+    if (totalSize <= 0)
+        return limit;
+    return std::min(limit, static_cast<std::uint64_t>(totalSize) * UNPACKED_PER_STATED + FILE_SIZE_MARGIN);
+}
+
+std::set<std::string> AssetManifest::GetFolders() const
+{
+    std::set<std::string> folders;
+    for (const auto& [path, digest] : files)
+        if (const std::size_t end = path.rfind('/'); end != std::string::npos)
+            folders.insert(path.substr(0, end));
+    return folders;
 }
 
 } // namespace Kestrin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,13 @@ struct AssetManifest
     /// What one file of the set may grow to as it downloads: the whole set's stated size, a quarter of it and
     /// 1 MiB more, for a stated size that is a little short; without a stated size, the downloader's own limit.
     std::uint64_t GetMaxFileBytes() const;
+
+    /// What the downloads of the set may write in all, within `limit`: 1024 times the stated size and 1 MiB more, for
+    /// deflate packs little more than that into a byte; without a stated size, `limit`.
+    std::uint64_t GetBudgetBytes(std::uint64_t limit) const;
+
+    /// The folders in which the files lie, within the set's.
+    std::set<std::string> GetFolders() const;
 
     int errorCode = 0; ///< RapidJSON's.
     std::size_t errorOffset = 0;

@@ -71,6 +71,10 @@ void DownloadMgr::DownloadAssetsVersion(const std::string& baseUri, const std::s
                                         FailureCallback onFailure, const std::string& revision)
 {
     Begin(baseUri, name, tracksProgress, std::move(onFailure), [this, revision] {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_spentBySet.erase(m_set.name);
+        }
         if (const auto files = FindComp<FileManager>())
             files->GuaranteeDirectory(m_set.name, FileManager::FOLDER_HOT_UPDATE);
         AdoptInstalledLocalVersion();

@@ -9,7 +9,11 @@
 #include <Engine/ZipReader.h>
 #include <Kestrin/bridge/GoogleAnalyticsCross.h>
 #include <Kestrin/core/MD5Checksum.h>
+#include <Kestrin/files/HttpReqElement.h>
 #include <Tezzo/Sprintf.h>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace Kestrin
 {
@@ -21,6 +25,8 @@ using Engine::FileSystem;
 using Tezzo::Sprintf;
 
 constexpr std::size_t MAX_IN_FLIGHT = 3;
+
+constexpr const char* BUDGET_SPENT = "The run has spent what the set may write";
 
 /// A folder that cannot be made shows as a failed download.
 void CreateFolder(const std::string& filePath)
@@ -43,7 +49,7 @@ void DownloadMgr::RequestFile()
 
         CreateFolder(file.temporaryPath);
         m_run.inFlight.emplace(file.temporaryPath, file);
-        m_downloader.Start({file.url, file.temporaryPath, file.path, m_run.maxFileBytes});
+        m_downloader.Start({file.url, file.temporaryPath, file.path, std::min(m_run.maxFileBytes, m_run.budgetLeft)});
     }
 }
 
@@ -78,10 +84,10 @@ void DownloadMgr::onFileSuccess(const Engine::DownloadTask& task)
     }
 
     FileSystem::Instance().RemoveFile(task.path);
-    GoogleAnalyticsCross::SendEventTracker(
-        "FILE_DIFFERENT", task.identifier,
-        Sprintf("%s Version fileName different.\nFile: %s,\nFrom URL: %s", m_set.appVersion, task.identifier, task.url),
-        0);
+    GoogleAnalyticsCross::SendEventTracker("FILE_DIFFERENT", task.identifier,
+                                           Sprintf("%s Version fileName different.\nFile: %s,\nFrom URL: %s",
+                                                   m_set.appVersion, task.identifier, ShownAddress(task.url)),
+                                           0);
 }
 
 /// The step is dropped, with its file, if the run has been stopped by its turn.
@@ -99,6 +105,9 @@ void DownloadMgr::HandleFile(const File& file)
 {
     if (!ValidateFileMd5(file))
         return;
+    std::error_code error;
+    if (!Spend(std::filesystem::file_size(file.temporaryPath, error)))
+        return FailDownload(file, BUDGET_SPENT);
 
     if (AssetManifest::IsArchive(file.path))
         SubmitStep("DownloadMgr::Unzip", &DownloadMgr::Unzip, file);
@@ -114,7 +123,8 @@ bool DownloadMgr::ValidateFileMd5(const File& file)
         return true;
 
     GiveUp(file, MD5_DIFFERENT_FAIL,
-           Sprintf("%s Version MD5 different.\nFile: %s,\nFrom URL: %s", m_set.appVersion, file.path, file.url),
+           Sprintf("%s Version MD5 different.\nFile: %s,\nFrom URL: %s", m_set.appVersion, file.path,
+                   ShownAddress(file.url)),
            Sprintf("manifest digest: %s, file digest: %s", file.digest, digest));
     return false;
 }
@@ -129,9 +139,19 @@ void DownloadMgr::PutInPlace(const File& file)
 
 void DownloadMgr::Unzip(const File& file)
 {
-    if (!Engine::Unzip(file.temporaryPath, m_set.folder))
-        return GiveUp(file, UNZIP_FAIL,
-                      Sprintf("%s Version Unzip File Fail.\nFile:[%s]-(orfs)", m_set.appVersion, PathOf(file.path)));
+    const auto fail = [&](const std::string& detail) {
+        GiveUp(file, UNZIP_FAIL,
+               Sprintf("%s Version Unzip File Fail.\nFile:[%s]-(orfs)", m_set.appVersion, PathOf(file.path)), detail);
+    };
+    const auto archive = Engine::ZipReader::OpenFile(file.temporaryPath);
+    const auto size = archive ? archive->GetUnpackedSize() : std::nullopt;
+    if (size && !Spend(*size))
+        return fail(Sprintf("%s, unpacked size: %u", BUDGET_SPENT, *size));
+    if (!size || !archive->ExtractTo(m_set.folder))
+    {
+        Refund(size.value_or(0));
+        return fail({});
+    }
 
     FileSystem::Instance().RemoveFile(file.temporaryPath);
     SaveFileNameToLocalversion(file);
@@ -141,7 +161,7 @@ void DownloadMgr::FailDownload(const File& file, const std::string& reason)
 {
     GiveUp(file, DOWNLOAD_FAIL,
            Sprintf("%s Version Download Fail.\nFile: %s,\nFrom: %s\nReason: %s", m_set.appVersion, file.path,
-                   Sprintf("%s %s?version=", file.url, file.path), reason));
+                   Sprintf("%s %s?version=", ShownAddress(file.url), file.path), reason));
 }
 
 void DownloadMgr::GiveUp(const File& file, PatchFailureReason reason, const std::string& message,
@@ -150,6 +170,24 @@ void DownloadMgr::GiveUp(const File& file, PatchFailureReason reason, const std:
     FileSystem::Instance().RemoveFile(file.temporaryPath);
     Fail(reason, file.path, message, detail);
     CountFinished(1);
+}
+
+bool DownloadMgr::Spend(std::uint64_t bytes)
+{
+    const std::lock_guard lock(m_mutex);
+    if (bytes > m_run.budgetLeft)
+        return false;
+    m_run.budgetLeft -= bytes;
+    m_spentBySet[m_set.name] += bytes;
+    return true;
+}
+
+/// What an archive that wrote nothing had taken.
+void DownloadMgr::Refund(std::uint64_t bytes)
+{
+    const std::lock_guard lock(m_mutex);
+    m_run.budgetLeft += bytes;
+    m_spentBySet[m_set.name] -= bytes;
 }
 
 /// A file is finished when it has been listed or given up.

@@ -7,6 +7,7 @@
 #include <Engine/AtomicFile.h>
 #include <Engine/FileSystem.h>
 #include <Kestrin/core/FindComp.h>
+#include <Kestrin/files/HttpReqElement.h>
 #include <Kestrin/files/ResourceManager.h>
 #include <Tezzo/Sprintf.h>
 #include <Tezzo/ThreadPool/Barriers.h>
@@ -62,7 +63,7 @@ void DownloadMgr::OnVersionFileFailed(const std::string& reason)
 {
     Fail(VERSION_DOWNLOAD_FAIL, m_set.folder,
          Sprintf("%s Version Download Fail.\nFile: %s/Version.json ,\nReason: %s ,\nFrom: %s/Version.json",
-                 m_set.appVersion, m_set.folder, reason, m_set.baseUri));
+                 m_set.appVersion, m_set.folder, reason, ShownAddress(m_set.baseUri)));
 }
 
 /// Ends the run, unless there are files to fetch.
@@ -75,8 +76,10 @@ void DownloadMgr::CheckAssetsVersion()
         return;
 
     Compare(*server, *local);
-    // What a run that was cut off left half-fetched is of no use to this one, whether it fetches or not.
-    Engine::RemoveTemporaryFiles(m_set.folder);
+    // What a run that was cut off left half-fetched is of no use to this one, whether it fetches or not. It lies
+    // beside the files that the set lists, or in the set's folder, and only there is it looked for: an archive may
+    // have made a great many folders.
+    Engine::RemoveTemporaryFiles(m_set.folder, server->GetFolders());
     // A file that is about to change is struck off first.
     if (!m_run.isUpToDate || !FileSystem::Instance().IsFile(PathOf(LOCAL_VERSION_FILE)))
         WriteLocalVersion(PathOf(LOCAL_VERSION_FILE));
@@ -94,7 +97,7 @@ std::optional<AssetManifest> DownloadMgr::ReadServerVersion()
 
     Fail(VERSION_PARSE_FAIL, path,
          Sprintf("%s Version Parse Fail.\nFile: %s ,\nReason: %s-%d ,\nFrom:%s/Version.json", m_set.appVersion, path,
-                 manifest.errorCode, manifest.errorOffset, m_set.baseUri));
+                 manifest.errorCode, manifest.errorOffset, ShownAddress(m_set.baseUri)));
     return std::nullopt;
 }
 
@@ -131,6 +134,8 @@ void DownloadMgr::Compare(const AssetManifest& server, const AssetManifest& loca
     m_run.fileCount = m_run.pending.size();
     m_run.totalSize = server.totalSize;
     m_run.maxFileBytes = server.GetMaxFileBytes();
+    const std::uint64_t budget = server.GetBudgetBytes(SET_BUDGET_BYTES);
+    m_run.budgetLeft = budget - std::min(budget, m_spentBySet[m_set.name]);
 }
 
 /// The manifest is written whole, so the files that are put in place wait for a share of those listed to gather

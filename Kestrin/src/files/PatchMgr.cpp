@@ -3,6 +3,7 @@
 #include <BuildSettings.h>
 #include <Kestrin/core/Environment.h>
 #include <Kestrin/core/FindComp.h>
+#include <Kestrin/files/HttpReqElement.h>
 #include <Tezzo/Report.h>
 #include <Tezzo/Sprintf.h>
 
@@ -185,7 +186,7 @@ bool PatchMgr::IsFetchAllowed(const std::string& base)
         Tezzo::Report::Warning("ProcessNextData", isProduction ? "Hot update is refused: production fetches it "
                                                                  "over https only"
                                                                : "Hot update travels unprotected over plain http")
-            .Detail("  setting: %s, value: %s, environment: %s", SettingXML::TAG_PATCH_URI, base, name);
+            .Detail("  setting: %s, value: %s, environment: %s", SettingXML::TAG_PATCH_URI, ShownAddress(base), name);
     return !isProduction;
 }
 

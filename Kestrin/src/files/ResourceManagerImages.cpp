@@ -20,6 +20,7 @@ constexpr std::size_t MIN_IMAGE_BYTES = 100;
 
 /// More than a phone's screen shows. It holds a picture to 16 Mi pixels, 64 MiB in memory.
 constexpr std::uint32_t MAX_PICTURE_SIDE = 4096;
+const SizeRule SCREEN_SIZE = {"Picture is larger than a screen and is refused", "4096 a side"};
 
 /// The absolute path; empty without the file manager.
 std::string GuaranteeFolder(const std::string& folder)
@@ -28,27 +29,17 @@ std::string GuaranteeFolder(const std::string& folder)
     return files ? files->GuaranteeDirectory(folder, FileManager::FOLDER_WRITABLE) : std::string();
 }
 
-bool FitsAScreen(Engine::Image::Size stated, const std::string& url, const std::string& path)
+/// On the pictures' thread.
+PictureOutcome SaveImage(const std::string& body, const std::string& path)
 {
-    if (std::max(stated.width, stated.height) <= MAX_PICTURE_SIDE)
-        return true;
-    Tezzo::Report::Warning("LoadImageFromURL", "Picture is larger than a screen and is refused")
-        .Detail("  address: %s, file: %s, size: %u x %u, limit: %u a side", ShownAddress(url), path, stated.width,
-                stated.height, MAX_PICTURE_SIDE);
-    return false;
-}
-
-bool SaveImage(const Engine::HttpResponse& response, const std::string& url, const std::string& path)
-{
-    if (!response.succeeded || response.body.size() < MIN_IMAGE_BYTES)
-        return false;
-    const auto image = Engine::Image::Decode(
-        Engine::AsBytes(response.body), [&](Engine::Image::Size stated) { return FitsAScreen(stated, url, path); });
-    if (!image || !image->Save(path))
-        return false;
-
-    Engine::Caches::Instance().ReloadTexture(path);
-    return true;
+    PictureOutcome outcome;
+    const auto admits = [&outcome](Engine::Image::Size stated) {
+        outcome.stated = stated;
+        return std::max(stated.width, stated.height) <= MAX_PICTURE_SIDE;
+    };
+    const auto image = Engine::Image::Decode(Engine::AsBytes(body), admits, outcome.refusal);
+    outcome.isSaved = image && image->Save(path);
+    return outcome;
 }
 
 } // namespace
@@ -73,8 +64,18 @@ void ResourceManager::LoadImageFromURL(const std::string& url, const std::string
     else if (!force && Engine::FileSystem::Instance().IsFile(path))
         report(true);
     else
-        LoadHttpRequest({.url = url, .onResponse = [url, path, report](const auto& response) {
-                             report(SaveImage(response, url, path));
+        LoadHttpRequest({.url = url, .onResponse = [this, url, path, report](const Engine::HttpResponse& response) {
+                             if (!response.IsAccepted() || response.body.size() < MIN_IMAGE_BYTES)
+                                 return report(false);
+                             // The picture is decoded and saved on the pictures' thread, and named here.
+                             m_pictures.Run([body = response.body, path] { return SaveImage(body, path); },
+                                            [url, path, report](const PictureOutcome& outcome) {
+                                                WarnOfRefusedPicture("LoadImageFromURL", url, path, outcome,
+                                                                     SCREEN_SIZE);
+                                                if (outcome.isSaved)
+                                                    Engine::Caches::Instance().ReloadTexture(path);
+                                                report(outcome.isSaved);
+                                            });
                          }});
 }
 

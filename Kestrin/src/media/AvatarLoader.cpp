@@ -205,14 +205,28 @@ void AvatarLoader::OnDownloaded(AccountId account, AvatarType type, const Engine
     if (FindAvatar(account).type != type)
         return;
 
-    std::string path;
-    if (response.IsAccepted() && (type == AVATAR_FACEBOOK || response.body.size() > PLACEHOLDER_SIZE))
-    {
-        path = SaveImageToFile(account, Engine::AsBytes(response.body), true);
-        if (type == AVATAR_FACEBOOK && account == OwnAccount())
-            UploadImage(Engine::AsBytes(response.body));
-    }
-    OnLoaded(account, !path.empty(), type, path);
+    if (!response.IsAccepted() || (type != AVATAR_FACEBOOK && response.body.size() <= PLACEHOLDER_SIZE))
+        return OnLoaded(account, false, type, {});
+    const Engine::ByteView picture = Engine::AsBytes(response.body);
+    if (type == AVATAR_FACEBOOK && account == OwnAccount())
+        UploadImage(picture);
+    SavePicture(account, type, response.request ? response.request->url : std::string(), picture);
+}
+
+/// The picture is decoded, cut and saved on the pictures' thread, and delivered here.
+void AvatarLoader::SavePicture(AccountId account, AvatarType type, const std::string& origin, Engine::ByteView picture)
+{
+    const std::string path = PathOf(account);
+    m_pictures.Run([picture = Engine::Bytes(picture.begin(), picture.end()),
+                    path] { return SaveAvatarPicture(picture, true, path); },
+                   WhileRunning(&AvatarLoader::OnSaved, account, type, origin, path));
+}
+
+void AvatarLoader::OnSaved(AccountId account, AvatarType type, const std::string& origin, const std::string& path,
+                           const PictureOutcome& outcome)
+{
+    WarnOfRefusedPicture("LoadAvatar", origin, path, outcome, AVATAR_SIZE);
+    OnLoaded(account, outcome.isSaved, type, outcome.isSaved ? path : std::string());
 }
 
 void AvatarLoader::OnPicked(AccountId account, const AvatarInfo& previous, bool ok, const std::string& text)
@@ -226,9 +240,8 @@ void AvatarLoader::OnPicked(AccountId account, const AvatarInfo& previous, bool 
     }
 
     const Engine::Bytes picture = ReadPicture(text);
-    const std::string path = SaveImageToFile(account, picture, true);
     UploadImage(picture);
-    OnLoaded(account, !path.empty(), AVATAR_PICKED, path);
+    SavePicture(account, AVATAR_PICKED, text, picture);
 }
 
 void AvatarLoader::OnLoaded(AccountId account, bool ok, AvatarType type, const std::string& path)
@@ -250,8 +263,7 @@ void AvatarLoader::OnLoaded(AccountId account, bool ok, AvatarType type, const s
 
 std::string AvatarLoader::SaveImageToFile(AccountId account, Engine::ByteView encoded, bool mask) const
 {
-    const auto picture = DecodeAvatarPicture(encoded, mask);
-    return picture && picture->Save(PathOf(account)) ? PathOf(account) : std::string();
+    return SaveAvatarPicture(encoded, mask, PathOf(account)).isSaved ? PathOf(account) : std::string();
 }
 
 std::string AvatarLoader::ExtractImage(AccountId account, const Engine::Bytes& encoded) const

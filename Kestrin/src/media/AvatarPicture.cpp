@@ -29,14 +29,32 @@ std::optional<Image> CutDisc(const Image& picture)
     return Image::FromRgba(std::move(rgba), AVATAR_SIDE, AVATAR_SIDE);
 }
 
+std::optional<Image> Decode(Engine::ByteView encoded, bool circle, PictureOutcome& outcome)
+{
+    const auto admits = [&outcome](Image::Size stated) {
+        outcome.stated = stated;
+        return stated == Image::Size{AVATAR_SIDE, AVATAR_SIDE};
+    };
+    std::optional<Image> picture = Image::Decode(encoded, admits, outcome.refusal);
+    if (!picture)
+        return std::nullopt;
+    return circle ? CutDisc(*picture) : picture;
+}
+
 } // namespace
 
 std::optional<Image> DecodeAvatarPicture(Engine::ByteView encoded, bool circle)
 {
-    std::optional<Image> picture = Image::Decode(encoded, Image::Size{AVATAR_SIDE, AVATAR_SIDE});
-    if (!picture)
-        return std::nullopt;
-    return circle ? CutDisc(*picture) : picture;
+    PictureOutcome ignored;
+    return Decode(encoded, circle, ignored);
+}
+
+PictureOutcome SaveAvatarPicture(Engine::ByteView encoded, bool circle, const std::string& path)
+{
+    PictureOutcome outcome;
+    const auto picture = Decode(encoded, circle, outcome);
+    outcome.isSaved = picture && picture->Save(path);
+    return outcome;
 }
 
 Engine::Bytes ReadPicture(const std::string& path)

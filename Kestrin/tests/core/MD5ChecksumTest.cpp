@@ -1,6 +1,15 @@
 #include <Kestrin/Testing/TestFramework.h>
 #include <Kestrin/core/MD5Checksum.h>
 #include <Tezzo/Testing/TempFolder.h>
+#include <Tezzo/Testing/WaitUntil.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Kestrin
 {
@@ -34,6 +43,41 @@ TEST(MD5Checksum, WhatCannotBeReadHasNoDigest)
     const Tezzo::Testing::TempFolder folder;
     EXPECT_EQ(CMD5Checksum::GetMD5(folder.Path("missing")), "");
     EXPECT_EQ(CMD5Checksum::GetMD5(folder.Path()), "");
+}
+
+TEST(MD5Checksum, TheFileIsReadThroughADescriptorThatClosesOnExec)
+{
+    // A pipe holds the read open until the test has looked at the descriptor.
+    const Tezzo::Testing::TempFolder folder;
+    const std::string path = folder.Path("pipe");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    auto digest = std::async(std::launch::async, [&] { return CMD5Checksum::GetMD5(path); });
+    const int writer = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+
+    // The flags of the descriptors of the pipe that are not the writer's, as the system lists them in octal.
+    const auto readerFlags = [&] {
+        std::vector<unsigned long> flags;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        {
+            std::error_code error;
+            if (std::filesystem::read_symlink(entry.path(), error) != path ||
+                entry.path().filename() == std::to_string(writer))
+                continue;
+            std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+            for (std::string line; std::getline(info, line);)
+                if (line.starts_with("flags:"))
+                    flags.push_back(std::stoul(line.substr(line.find_first_of("0123456789")), nullptr, 8));
+        }
+        return flags;
+    };
+    ASSERT_TRUE(Tezzo::Testing::WaitUntil([&] { return !readerFlags().empty(); }));
+    const std::vector<unsigned long> flags = readerFlags();
+    ASSERT_EQ(write(writer, "abc", 3), 3);
+    close(writer);
+    EXPECT_EQ(digest.get(), "900150983cd24fb0d6963f7d28e17f72");
+    ASSERT_EQ(flags.size(), 1U);
+    EXPECT_NE(flags[0] & O_CLOEXEC, 0U) << std::oct << flags[0];
 }
 
 TEST(MD5Checksum, ScriptsGetTheDigestOfAFilesDecipheredText)

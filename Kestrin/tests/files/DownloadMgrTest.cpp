@@ -192,19 +192,94 @@ TEST_F(DownloadMgrTest, SpoiltFileLeavesTheOldOneAndTheNextRunFetchesItAlone)
     }
 }
 
+/// The archive with the stated size of its second entry, in its local header and in the directory, made 1,000 bytes.
+std::string LyingAboutTheSecondEntry(std::string archive)
+{
+    for (const auto& [signature, offset] : {std::pair("PK\3\4", 22), std::pair("PK\1\2", 24)})
+    {
+        const std::size_t header = archive.find(signature, archive.find(signature) + 1);
+        archive.replace(header + offset, 4, std::string("\xE8\x03\0\0", 4));
+    }
+    return archive;
+}
+
+std::string Repeat(const std::string& text, int count)
+{
+    std::string repeated;
+    for (int i = 0; i < count; ++i)
+        repeated += text;
+    return repeated;
+}
+
+/// Each file in folders of its own, `depth` deep.
+TestContent::Files InFoldersOfTheirOwn(int count, int depth)
+{
+    TestContent::Files files;
+    for (int i = 0; i < count; ++i)
+        files[std::to_string(i) + '/' + Repeat("a/", depth - 1) + "x"] = "";
+    return files;
+}
+
 TEST_F(DownloadMgrTest, BadArchivesUnpackNothing)
 {
     Files tooMany; // More files than any set needs, each of them empty.
     for (int i = 0; i <= 65535; ++i)
         tooMany[std::to_string(i)] = "";
+    Files nested; // 40 files under 1,900 nested folders, whose names are 3,800 bytes long.
+    for (int i = 0; i < 40; ++i)
+        nested[Repeat("a/", 1900) + std::to_string(i)] = "x";
+    const Files tooDeep = {{Repeat("a/", 33) + "x", "x"}};
+    const std::string lying = LyingAboutTheSecondEntry(Zip({{"fine", "1"}, {"lie", std::string(2000, 'b')}}));
+
     for (const std::string& archive :
-         {Zip({{"fine", "1"}, {"z/../../outside", "2"}}), std::string("no archive"), Zip(tooMany)})
+         {Zip({{"fine", "1"}, {"z/../../outside", "2"}}), std::string("no archive"), Zip(tooMany), Zip(nested),
+          Zip(tooDeep), Zip(InFoldersOfTheirOwn(2200, 30)), lying})
     {
         content.Publish("Set", {{"a.zip", archive}});
         EXPECT_EQ(Update(), FailedWith(10));
         EXPECT_EQ(LiveFiles(), Files());
         EXPECT_EQ(LocalVersion(), "{}\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(writable.Path(SET)), {}), 2);
     }
+}
+
+TEST_F(DownloadMgrTest, ARunWritesNoMoreThanItsSetMay)
+{
+    // The manifest states 1,000 bytes, which lets the run write 1,000 KiB and 1 MiB: two of these archives, not three.
+    const std::string unpacked(900 * 1024, 'x');
+    std::string manifest = R"({"totalSize": 1000)";
+    for (const std::string name : {"a", "b", "c"})
+    {
+        const std::string archive = Zip({{name, unpacked}});
+        content.Write("Set/" + name + ".zip", archive);
+        manifest += ", \"" + name + ".zip\": \"" + CMD5Checksum::GetMD5OfString(archive) + '"';
+    }
+    content.Write("Set/Version.json", manifest + '}');
+
+    EXPECT_EQ(Update(), FailedWith(10));
+    const Files live = LiveFiles();
+    EXPECT_EQ(live.size(), 2U);
+    EXPECT_THAT(live, Each(Pair(_, unpacked)));
+
+    // The next run has a budget of its own, for what is left.
+    EXPECT_EQ(Update(), DOWNLOADED);
+    EXPECT_EQ(LiveFiles(), (Files{{"a", unpacked}, {"b", unpacked}, {"c", unpacked}}));
+}
+
+TEST_F(DownloadMgrTest, ACheckAfterASetOfManyFoldersHoldsNoFrame)
+{
+    content.Publish("Set", {{"a.zip", Zip(InFoldersOfTheirOwn(10, 3))}});
+    ASSERT_EQ(Update(), DOWNLOADED);
+    // As many folders as an archive may make, in chains as deep as it may make them.
+    for (int chain = 0; chain < 600; ++chain)
+        std::filesystem::create_directories(writable.Path(SET + std::to_string(chain) + '/' + Repeat("a/", 31)));
+    WriteUpdate("Set/.4321-1.tmp", "half");
+
+    (void)TakeLongestFrame();
+    for (int check = 0; check < 3; ++check)
+        EXPECT_EQ(Check(), UP_TO_DATE);
+    EXPECT_LT(TakeLongestFrame(), std::chrono::milliseconds(100));
+    EXPECT_FALSE(writable.Has(SET + ".4321-1.tmp"));
 }
 
 TEST_F(DownloadMgrTest, FailedWritesLeaveTheLocalManifestReadable)
@@ -344,14 +419,14 @@ TEST_F(DownloadMgrTest, AFailureIsTracedOnceWithItsMessage)
     EXPECT_EQ(Check(), FailedWith(4));
 
     const std::string text = trace.Text();
-    const std::string url = content.Uri() + "/0/Set";
+    const std::string shown = content.server.Url();
     EXPECT_THAT(text, HasSubstr("WARNING: DownloadMgr - Hot update failed\n"
                                 "  code: 8 MD5_DIFFERENT_FAIL\n"
                                 "  3.5 Version MD5 different.\n"
                                 "  File: a,\n"
                                 "  From URL: " +
-                                url +
-                                "/a?md5=0cc175b9c0f1b6a831c399e269772661\n"
+                                shown +
+                                "\n"
                                 "  manifest digest: 0cc175b9c0f1b6a831c399e269772661, "
                                 "file digest: 291ef16f9a93b0d22f6063352eb3fa9a\n"));
     EXPECT_THAT(text, HasSubstr("  code: 4 VERSION_DOWNLOAD_FAIL\n"
@@ -361,8 +436,68 @@ TEST_F(DownloadMgrTest, AFailureIsTracedOnceWithItsMessage)
                                 " ,\n"
                                 "  Reason: HTTP status 503 ,\n"
                                 "  From: " +
-                                url + "/Version.json\n"));
+                                shown + "/Version.json\n"));
     EXPECT_EQ(std::ranges::count(trace.Lines(), "WARNING: DownloadMgr - Hot update failed"), 2) << text;
+}
+
+TEST_F(DownloadMgrTest, NoTraceShowsMoreOfTheAddressThanItsSchemeHostAndPort)
+{
+    const std::string shown = content.server.Url();
+    std::string base = content.Uri();
+    base.insert(base.find("//") + 2, "cdnuser:CDNSECRET@");
+    WriteSettings({{"PatchUri", base}}, "testing");
+    RunScript("Kestrin.GetEnvironment():ReloadEnvironment() patches:RegisterSceneRequireData(8, 'Set', false)");
+    const Tezzo::Testing::TraceCapture trace; // At every level.
+    const std::string digest = CMD5Checksum::GetMD5OfString("a");
+
+    const std::function<std::string()> CASES[] = {
+        [&] {
+            content.server.Route(TestContent::RouteOf("Set/Version.json"), {.status = 503});
+            return Check();
+        },
+        [&] {
+            content.server.Route(TestContent::RouteOf("Set/Version.json"), {.body = "{"});
+            return Check();
+        },
+        [&] {
+            content.server.Route(TestContent::RouteOf("Set/Version.json"), {.body = R"({"b": ")" + digest + "\"}"});
+            WriteUpdate("Set/LocalVersion.json", R"({"b": ")" + digest + "\"}");
+            return Check(8);
+        },
+        [&] {
+            content.server.Route(TestContent::RouteOf("Set/Version.json"), {.body = R"({"a": ")" + digest + "\"}"});
+            content.Write("Set/a", "a");
+            EXPECT_EQ(Check(), OUT_OF_DATE);
+            return (FileSizeLimit(10), Download());
+        },
+        [&] {
+            content.server.Route(TestContent::RouteOf("Set/a"), {.body = "spoilt"});
+            return Update();
+        },
+        [&] {
+            content.server.Route(TestContent::RouteOf("Set/a"), {.status = 404});
+            return Update();
+        },
+        [&] {
+            content.server.Route(TestContent::RouteOf("Set/Version.json"),
+                                 {.body = R"({"a.zip": ")" + CMD5Checksum::GetMD5OfString("no archive") + "\"}"});
+            content.Write("Set/a.zip", "no archive");
+            return Update();
+        },
+    };
+    Lines results;
+    for (const auto& failure : CASES)
+        results.push_back(failure());
+    EXPECT_EQ(results, (Lines{FailedWith(4), FailedWith(5), "6 8 false false", FailedWith(7), FailedWith(8),
+                              FailedWith(9), FailedWith(10)}));
+
+    const std::string text = trace.Text();
+    for (const std::string& line :
+         {"  From: " + shown + "/Version.json\n", "  From:" + shown + "/Version.json\n", "  From URL: " + shown + "\n",
+          "  From: " + shown + " a?version=\n", "  setting: PatchUri, value: " + shown + ", environment: testing\n"})
+        EXPECT_THAT(text, HasSubstr(line));
+    for (const char* secret : {"cdnuser", "CDNSECRET", "/GameAssets", "md5=", "revision="})
+        EXPECT_THAT(text, Not(HasSubstr(secret))) << text;
 }
 
 } // namespace

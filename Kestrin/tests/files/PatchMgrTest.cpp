@@ -132,8 +132,10 @@ TEST_F(PatchMgrTest, ProductionFetchesTheUpdateOverHttpsOnlyAndOtherEnvironments
         EXPECT_THAT(text, Not(HasSubstr(warning == REFUSED ? UNPROTECTED : REFUSED)));
         if (!warning.empty())
         {
+            // The value shows the scheme, host and port alone.
+            const std::string shown = base == PLAIN ? content.server.Url() : "(no address)";
             const std::string named =
-                warning + "\n  setting: PatchUri, value: " + base + ", environment: " + environment;
+                warning + "\n  setting: PatchUri, value: " + shown + ", environment: " + environment;
             ASSERT_THAT(text, HasSubstr(named));
             EXPECT_EQ(text.find(warning, text.find(warning) + 1), std::string::npos);
         }

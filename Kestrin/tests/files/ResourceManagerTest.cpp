@@ -1,5 +1,6 @@
 #include <Engine/Caches.h>
 #include <Engine/Image.h>
+#include <Engine/Testing/ScanHeavyJpeg.h>
 #include <Kestrin/Testing/TestFramework.h>
 #include <Kestrin/files/ResourceManager.h>
 #include <Sandbox/WebServer.h>
@@ -272,6 +273,13 @@ struct Images : Resources
                   "force, Record) end");
     }
 
+    /// Pictures are decoded and saved away from the GL thread, and their callbacks come some frames later.
+    static Testing::Lines AwaitRecords(std::size_t count = 1)
+    {
+        EXPECT_TRUE(RunUntilScript("#records >= " + std::to_string(count)));
+        return TakeRecords();
+    }
+
     std::string MakePng(std::uint32_t side, const std::string& extension = ".png", std::uint32_t height = 0) const
     {
         height = height > 0 ? height : side;
@@ -279,6 +287,16 @@ struct Images : Resources
         std::ranges::generate(pixels, [noise = 1u]() mutable { return (noise *= 2654435761u) >> 24; });
         Engine::Image::FromRgba(pixels, side, height)->Save(resources.Path("made" + extension));
         return resources.Read("made" + extension);
+    }
+
+    /// A large picture that compresses well, as a photograph of the sky would.
+    std::string MakeSmoothPng(std::uint32_t side) const
+    {
+        Engine::Bytes pixels(std::size_t{side} * side * 4);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint8_t>((i / 4 % side + i / 4 / side) >> 5);
+        Engine::Image::FromRgba(pixels, side, side)->Save(resources.Path("smooth.png"));
+        return resources.Read("smooth.png");
     }
 
     /// The picture with another size in its header, which is all that a decoder reads before it makes room.
@@ -315,14 +333,13 @@ TEST_F(Images, APictureIsFetchedOnceUnlessForced)
     const auto watcher = Engine::Caches::Instance().Watch([&](const auto& call) { reloads.push_back(call); });
 
     RunScript("Fetch('/big', 'a.jpg', false)");
-    Drain();
-    EXPECT_THAT(TakeRecords(), ElementsAre("true " + path));
+    EXPECT_THAT(AwaitRecords(), ElementsAre("true " + path));
     EXPECT_THAT(writable.Read("image/news/a.jpg"), testing::StartsWith("\xFF\xD8"));
     EXPECT_THAT(reloads, ElementsAre("ReloadTexture " + path));
 
     RunScript("Fetch('/big', 'a.jpg', false); Fetch('/big', 'a.jpg', true)");
     EXPECT_THAT(TakeRecords(), ElementsAre("true " + path));
-    Drain();
+    EXPECT_THAT(AwaitRecords(), ElementsAre("true " + path));
     EXPECT_THAT(GetPaths(), ElementsAre("/big", "/big"));
 }
 
@@ -340,8 +357,7 @@ TEST_F(Images, APictureLargerThanAScreenIsRefusedFromItsHeaderWithAWarning)
         const Tezzo::Testing::TraceCapture trace;
         const std::uint64_t decodedBefore = Engine::Image::GetDecodedBytes();
         RunScript("Fetch('" + route + "?key=secret', 'a.png', true)");
-        Drain();
-        EXPECT_THAT(TakeRecords(), ElementsAre("false ")) << route;
+        EXPECT_THAT(AwaitRecords(), ElementsAre("false ")) << route;
         EXPECT_EQ(Engine::Image::GetDecodedBytes(), decodedBefore) << route;
         const std::string warning = "WARNING: LoadImageFromURL - Picture is larger than a screen and is refused\n"
                                     "  address: " +
@@ -353,8 +369,27 @@ TEST_F(Images, APictureLargerThanAScreenIsRefusedFromItsHeaderWithAWarning)
 
     server.Route("/screen", {.body = MakePng(1, ".png", 4096)});
     RunScript("Fetch('/screen', 'a.png', true)");
-    Drain();
-    EXPECT_THAT(TakeRecords(), ElementsAre("true " + path));
+    EXPECT_THAT(AwaitRecords(), ElementsAre("true " + path));
+}
+
+TEST_F(Images, AJpegOfTooManyScansIsRefusedWithAWarningAndALargePictureHoldsNoFrame)
+{
+    const std::string path = writable.Path("image/news/a.jpg");
+    server.Route("/scans", {.body = Engine::Testing::MakeScanHeavyJpeg(256, Engine::Image::MAX_SCANS)});
+    const Tezzo::Testing::TraceCapture trace;
+    RunScript("Fetch('/scans?key=secret', 'a.jpg', true)");
+    EXPECT_THAT(AwaitRecords(), ElementsAre("false "));
+    EXPECT_THAT(trace.Text(), HasSubstr("WARNING: LoadImageFromURL - Picture has more scans than a picture needs and "
+                                        "is refused\n  address: " +
+                                        server.Url() + ", file: " + path + ", limit: 100 scans\n"));
+    EXPECT_FALSE(trace.Contains("secret"));
+    EXPECT_FALSE(writable.Has("image/news/a.jpg"));
+
+    server.Route("/large", {.body = MakeSmoothPng(4096)});
+    (void)TakeLongestFrame();
+    RunScript("Fetch('/large', 'a.png', true)");
+    EXPECT_THAT(AwaitRecords(), ElementsAre("true " + writable.Path("image/news/a.png")));
+    EXPECT_LT(TakeLongestFrame(), std::chrono::milliseconds(100));
 }
 
 TEST_F(Images, WhatCannotBeFetchedDecodedOrSavedFailsAndKeepsTheOldFile)
@@ -362,12 +397,14 @@ TEST_F(Images, WhatCannotBeFetchedDecodedOrSavedFailsAndKeepsTheOldFile)
     ASSERT_LT(MakePng(1).size(), 100u);
     server.Route("/tiny", {.body = MakePng(1)});
     server.Route("/text", {.body = std::string(200, 'x')});
+    // A whole picture that comes with an error is the server's error page, not the picture asked for.
+    server.Route("/missing", {.status = 404, .body = MakePng(16)});
+    server.Route("/failing", {.status = 500, .body = MakePng(16)});
     writable.Write("image/news/a.png", "old");
 
-    RunScript("for _, path in ipairs{'/tiny', '/text', '/broken/'} do Fetch(path, 'a.png', true) end; Fetch('/big', "
-              "'a.unknown')");
-    Drain();
-    EXPECT_EQ(TakeRecords(), Testing::Lines(4, "false "));
+    RunScript("for _, path in ipairs{'/tiny', '/text', '/broken/', '/missing', '/failing'} do Fetch(path, 'a.png', "
+              "true) end; Fetch('/big', 'a.unknown')");
+    EXPECT_EQ(AwaitRecords(6), Testing::Lines(6, "false "));
     EXPECT_EQ(writable.Read("image/news/a.png"), "old");
 }
 

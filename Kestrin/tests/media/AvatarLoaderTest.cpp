@@ -1,10 +1,13 @@
 #include <Engine/Image.h>
+#include <Engine/Testing/ScanHeavyJpeg.h>
 #include <Kestrin/Testing/TestJava.h>
 #include <Kestrin/Testing/TestLogin.h>
 #include <Kestrin/media/AvatarLoader.h>
 #include <Sandbox/AvatarService.h>
 #include <Sandbox/UploadService.h>
+#include <Tezzo/Sprintf.h>
 #include <Tezzo/Testing/FakeClock.h>
+#include <Tezzo/Testing/TraceCapture.h>
 
 #include <gmock/gmock.h>
 
@@ -120,7 +123,7 @@ TEST_F(Avatars, AFailureBlocksTheAccountForTheDay)
     EXPECT_EQ(Load(0), -1);
 }
 
-TEST_F(Avatars, APictureOfAnotherStatedSizeIsRefusedBeforeItsPixelsAreDecoded)
+TEST_F(Avatars, APictureOfAnotherSizeOrOfTooManyScansIsRefusedAndNamed)
 {
     // A PNG that states 16384 x 2048, with the first row of its pixels.
     const std::string png = boost::algorithm::unhex(std::string(
@@ -129,16 +132,31 @@ TEST_F(Avatars, APictureOfAnotherStatedSizeIsRefusedBeforeItsPixelsAreDecoded)
         "000000000000000000000000000000000000000000c00d00100001d22594110000000049454e44ae426082"));
     ASSERT_TRUE(Engine::Image::FromRgba(Engine::Bytes(8 * 8 * 4, 200), 8, 8)->Save(writable.Path("small.jpg")));
     std::string jpeg = writable.Read("small.jpg");
-    jpeg.replace(jpeg.find("\xFF\xC0") + 5, 4, "\x08\x00\x40\x00");
+    jpeg.replace(jpeg.find("\xFF\xC0") + 5, 4, std::string("\x08\x00\x40\x00", 4));
+    const std::string oversized = "Picture is not of an avatar's size and is refused\n  address: " + web.Url() +
+                                  ", file: %s, size: 16384 x 2048, limit: 180 x 180\n";
+    const std::tuple<std::string, std::string, bool> cases[] = {
+        {png, oversized, false},
+        {jpeg, oversized, false},
+        {Engine::Testing::MakeScanHeavyJpeg(180, Engine::Image::MAX_SCANS),
+         "Picture has more scans than a picture needs and is refused\n  address: " + web.Url() +
+             ", file: %s, limit: 100 scans\n",
+         true},
+    };
 
     Start();
-    for (const std::string& picture : {png, jpeg})
+    for (const auto& [picture, warning, isDecoding] : cases)
     {
         web.Route(AvatarService::ACCOUNT_PATH, {.body = picture});
+        const Tezzo::Testing::TraceCapture trace;
         const std::uint64_t decodedBefore = Engine::Image::GetDecodedBytes();
-        Load(static_cast<int>(picture.size()));
+        const int account = static_cast<int>(picture.size());
+        Load(account);
         EXPECT_EQ(Await(), Lines{"false 1 "});
-        EXPECT_EQ(Engine::Image::GetDecodedBytes(), decodedBefore);
+        EXPECT_EQ(Engine::Image::GetDecodedBytes() > decodedBefore, isDecoding);
+        EXPECT_THAT(trace.Text(), HasSubstr("WARNING: LoadAvatar - " + Tezzo::Sprintf(warning, File(account))));
+        EXPECT_THAT(trace.Text(), Not(HasSubstr("date=")));
+        EXPECT_FALSE(std::filesystem::exists(File(account)));
     }
 }
 

@@ -73,6 +73,13 @@ public:
     bool GetLastValidatingAssetsResult() const;
 
     static bool HasDownload(const std::string& name);
+
+    /// What the downloads of a set may write in all, from one check of the set to the next: the files that they fetch,
+    /// and what their archives unpack. So the retries of a failing download share it. A manifest that states its size
+    /// makes it smaller
+    /// (`AssetManifest::GetBudgetBytes`). A file past it fails with `DOWNLOAD_FAIL`, an archive with `UNZIP_FAIL`, and
+    /// neither leaves anything behind.
+    static constexpr std::uint64_t SET_BUDGET_BYTES = std::uint64_t{1} << 30;
     static std::string JoinPath(const std::string& a, const std::string& b) { return a + '/' + b; }
 
 private:
@@ -122,6 +129,7 @@ private:
         double totalSize = 0;
         double receivedSize = 0;
         std::uint64_t maxFileBytes = Engine::DownloadTask::DEFAULT_MAX_BYTES; ///< What the manifest lets a file be.
+        std::uint64_t budgetLeft = SET_BUDGET_BYTES;
     };
 
     // A run's life.
@@ -176,6 +184,9 @@ private:
     void GiveUp(const File& file, PatchFailureReason reason, const std::string& message,
                 const std::string& detail = {});
     void CountFinished(std::size_t count);
+    /// Takes the bytes from the run's budget, when it has them. Any thread.
+    bool Spend(std::uint64_t bytes);
+    void Refund(std::uint64_t bytes);
 
     AssetSet m_set;
     std::uint64_t m_runNumber = 0;
@@ -186,6 +197,7 @@ private:
 
     mutable Tezzo::Mutex m_mutex;
     Run m_run;
+    std::map<std::string, std::uint64_t> m_spentBySet; ///< Of the budget, since the set's last check.
     std::list<std::future<void>> m_workers;
 
     /// Once a run has workers, only the works that take turns on `m_listingOrder` touch it.

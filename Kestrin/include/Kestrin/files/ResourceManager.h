@@ -2,6 +2,7 @@
 
 #include <Kestrin/core/Component.h>
 #include <Kestrin/files/HttpReqElement.h>
+#include <Kestrin/files/PictureWorks.h>
 #include <Tezzo/FiniteState.h>
 #include <Tezzo/TimedBool.h>
 
@@ -74,6 +75,7 @@ private:
     bool m_isAnswered = false;
     Tezzo::TimedBool m_sent;
     std::string m_imageFolder;
+    PictureWorks m_pictures{"ResourceManager.Pictures"};
 };
 
 } // namespace Kestrin

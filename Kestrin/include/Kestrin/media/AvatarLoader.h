@@ -3,6 +3,7 @@
 #include <Engine/Image.h>
 #include <Kestrin/core/Component.h>
 #include <Kestrin/files/HttpReqElement.h>
+#include <Kestrin/files/PictureWorks.h>
 #include <LuaBinding/LuaRef.h>
 
 #include <deque>
@@ -92,6 +93,9 @@ private:
     void Download(AccountId account, AvatarType type, const std::string& url, std::int32_t attempts);
     void OnDownloaded(AccountId account, AvatarType type, const Engine::HttpResponse& response);
     void OnPicked(AccountId account, const AvatarInfo& previous, bool ok, const std::string& text);
+    void SavePicture(AccountId account, AvatarType type, const std::string& origin, Engine::ByteView picture);
+    void OnSaved(AccountId account, AvatarType type, const std::string& origin, const std::string& path,
+                 const PictureOutcome& outcome);
     void OnLoaded(AccountId account, bool ok, AvatarType type, const std::string& path);
 
     void DoUploadImage(const std::string& code);
@@ -128,6 +132,7 @@ private:
     Engine::Bytes m_pendingUpload; ///< Waits for the log-in code.
     std::deque<std::string> m_requestedUrls;
     std::map<AccountId, std::int64_t> m_recordTimes; ///< In seconds since 1970, UTC.
+    PictureWorks m_pictures{"AvatarLoader.Pictures"};
 };
 
 } // namespace Kestrin

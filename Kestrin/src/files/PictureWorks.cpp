@@ -1,0 +1,58 @@
+#include <Kestrin/files/PictureWorks.h>
+
+#include <Engine/FrameLoop.h>
+#include <Kestrin/files/HttpReqElement.h>
+#include <Tezzo/ExceptionCatcher.h>
+#include <Tezzo/Report.h>
+
+namespace Kestrin
+{
+
+using Engine::Image;
+
+PictureWorks::PictureWorks(const std::string& threadName)
+{
+    m_thread.Start(threadName, 0);
+}
+
+PictureWorks::~PictureWorks()
+{
+    // A picture being decoded takes a second at most, within the limit of every thread's stop.
+    constexpr std::uint32_t STOP_LIMIT_MS = 10000;
+    m_thread.Abort();
+    m_thread.DiscardWorks();
+    if (!m_thread.TimedJoin(STOP_LIMIT_MS))
+        Tezzo::Report::Warning("~PictureWorks", "A picture is still being decoded");
+}
+
+void PictureWorks::Run(Work work, OnDone onDone)
+{
+    const std::uint64_t ticket = ++m_lastTicket;
+    m_waiting->emplace(ticket, std::move(onDone));
+    m_thread.AddWork(
+        [work = std::move(work), ticket, waiting = std::weak_ptr(m_waiting)] {
+            const Tezzo::ExceptionCatcher<PictureOutcome> outcome(work);
+            Engine::FrameLoop::Instance().RunOnGlThread(
+                [waiting, ticket, result = outcome.IsCaught() ? PictureOutcome() : outcome.GetResult()] {
+                    if (const auto callbacks = waiting.lock())
+                        if (auto found = callbacks->extract(ticket))
+                            if (found.mapped())
+                                Tezzo::RunGuarded(found.mapped(), result);
+                });
+        },
+        "PictureWorks");
+}
+
+void WarnOfRefusedPicture(const char* function, const std::string& url, const std::string& path,
+                          const PictureOutcome& outcome, const SizeRule& rule)
+{
+    if (outcome.refusal == Image::Refusal::SIZE)
+        Tezzo::Report::Warning(function, rule.refusal)
+            .Detail("  address: %s, file: %s, size: %u x %u, limit: %s", ShownAddress(url), path, outcome.stated.width,
+                    outcome.stated.height, rule.limit);
+    else if (outcome.refusal == Image::Refusal::SCANS)
+        Tezzo::Report::Warning(function, "Picture has more scans than a picture needs and is refused")
+            .Detail("  address: %s, file: %s, limit: %d scans", ShownAddress(url), path, Image::MAX_SCANS);
+}
+
+} // namespace Kestrin
