@@ -17,7 +17,8 @@ time_limit=1800
 scripts/build.sh "$preset"
 rm -rf "$logs"
 mkdir -p "$logs"
-echo "Running each test program shuffled with the seed $seed; again with: scripts/shuffle.sh $preset $seed ${*:3}"
+again=("$preset" "$seed" "${@:3}")
+echo "Running each test program shuffled with the seed $seed; again with: scripts/shuffle.sh ${again[*]}"
 
 # Runs one program whole in a folder of its own, and says how it went.
 run_program() {
