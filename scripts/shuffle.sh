@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Usage: scripts/shuffle.sh [release|asan|tsan] [SEED] [GTEST OPTION...]
 # Builds, and runs each test program whole, once, in an order shuffled with the seed (a random one if none is given),
-# so that a test that leans on what another left behind, or on being first, fails. CTest runs each test alone and
-# cannot see that. A failure is repeated with the same seed; --gtest_repeat=2 also tests the second run in a process.
+# so that a test that leans on what another left behind, or on being first, fails: CTest runs each test alone and
+# cannot see that. The same seed gives the same order again; --gtest_repeat=2 also runs every test a second time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/sanitizers.sh
