@@ -1,5 +1,6 @@
 #include <Tezzo/Clock.h>
 
+#include <Tezzo/Testing/FreshProcess.h>
 #include <Tezzo/Testing/WaitUntil.h>
 
 #include <gmock/gmock.h>
@@ -38,5 +39,6 @@ void PrintOffsetsEastAndWest()
 
 TEST(ClockDeathTest, LocalTimeFollowsTheZoneOnEitherSideOfUtc)
 {
+    Testing::DieInAFreshProcess();
     EXPECT_EXIT(PrintOffsetsEastAndWest(), testing::ExitedWithCode(0), "^8 -5$");
 }

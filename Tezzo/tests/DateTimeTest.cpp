@@ -1,6 +1,7 @@
 #include <Tezzo/DateTime.h>
 
 #include <Tezzo/Testing/FakeClock.h>
+#include <Tezzo/Testing/FreshProcess.h>
 #include <Tezzo/Testing/TraceCapture.h>
 
 #include <boost/lexical_cast/bad_lexical_cast.hpp>
@@ -128,6 +129,7 @@ TEST(DateTime, NowIsTheClockInWholeSeconds)
 
 TEST(DateTimeDeathTest, ValuesAreLocalTime)
 {
+    Testing::DieInAFreshProcess();
     EXPECT_EXIT(CheckUniversalTimeAtUtcPlus8(), testing::ExitedWithCode(0), "^2024-03-04 23:08:09 1709593689$");
 }
 

@@ -21,7 +21,8 @@ TEST(Exception, AFailedCheckQuotesItsCondition)
 
 TEST(Exception, TheHookSeesEachCreationButNoCopy)
 {
-    static int creations = 0;
+    static int creations;
+    creations = 0;
     const Exception::CreateHook hook = [](const Exception&) { ++creations; };
 
     EXPECT_EQ(Exception::SetCreateHook(hook), nullptr);

@@ -1,6 +1,7 @@
 #include <Tezzo/Lexical/NumberToText.h>
 #include <Tezzo/Lexical/TextToNumber.h>
 
+#include <Tezzo/Testing/FreshProcess.h>
 #include <Tezzo/Testing/ThrowsTezzo.h>
 
 #include <climits>
@@ -75,6 +76,7 @@ TEST(NumberToText, BytesAndBoolsPrintAsNumbers)
 
 TEST(NumberToTextDeathTest, ThrowsALockErrorOnceTheStreamsAreGone)
 {
+    DieInAFreshProcess();
     EXPECT_EXIT(ConvertAfterTheStreamsAreGone(), testing::ExitedWithCode(0), "boost unique_lock has no mutex");
 }
 

@@ -1,5 +1,6 @@
 #include <Tezzo/SharedBuffer.h>
 
+#include <Tezzo/Testing/FreshProcess.h>
 #include <Tezzo/Testing/ThrowsTezzo.h>
 #include <Tezzo/Testing/TraceCapture.h>
 
@@ -68,5 +69,6 @@ TEST(SharedBuffer, ThreadsNeverGetTheSameChunk)
 
 TEST(SharedBufferDeathTest, WorksAfterThePoolIsGone)
 {
+    Testing::DieInAFreshProcess();
     EXPECT_EXIT(ExitWithABufferThatOutlivesThePool(), testing::ExitedWithCode(0), "");
 }

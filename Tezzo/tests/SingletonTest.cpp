@@ -1,4 +1,5 @@
 #include <Tezzo/Singleton.h>
+#include <Tezzo/Testing/FreshProcess.h>
 
 #include <gtest/gtest.h>
 
@@ -38,16 +39,18 @@ struct FailsOnce : Singleton<FailsOnce, 1>
     }
 };
 
-} // namespace
-
-TEST(SingletonDeathTest, DieInAscendingLongevityNewestFirstAndStayDead)
+/// The creation of a singleton happens once in a process, so it is watched in a process of its own.
+void FailOnceThenAskFromFourThreads()
 {
-    EXPECT_EXIT(UseSingletonsAndExit(), testing::ExitedWithCode(0), "^0CBAZ gone$");
-}
-
-TEST(Singleton, AFailedCreationIsRetriedOnceHoweverManyThreadsAsk)
-{
-    EXPECT_THROW(FailsOnce::Instance(), std::runtime_error);
+    bool threw = false;
+    try
+    {
+        FailsOnce::Instance();
+    }
+    catch (const std::runtime_error&)
+    {
+        threw = true;
+    }
 
     FailsOnce* seen[4] = {};
     {
@@ -55,7 +58,22 @@ TEST(Singleton, AFailedCreationIsRetriedOnceHoweverManyThreadsAsk)
         for (auto& slot : seen)
             threads.emplace_back([&slot] { slot = FailsOnce::Instance(); });
     }
+    std::cerr << "threw: " << threw << ", attempts: " << FailsOnce::attempts
+              << ", one instance: " << std::ranges::count(seen, FailsOnce::GetInstance());
+    std::exit(0);
+}
 
-    EXPECT_EQ(FailsOnce::attempts, 2);
-    EXPECT_EQ(std::ranges::count(seen, FailsOnce::GetInstance()), 4);
+} // namespace
+
+TEST(SingletonDeathTest, DieInAscendingLongevityNewestFirstAndStayDead)
+{
+    Testing::DieInAFreshProcess();
+    EXPECT_EXIT(UseSingletonsAndExit(), testing::ExitedWithCode(0), "^0CBAZ gone$");
+}
+
+TEST(SingletonDeathTest, AFailedCreationIsRetriedOnceHoweverManyThreadsAsk)
+{
+    Testing::DieInAFreshProcess();
+    EXPECT_EXIT(FailOnceThenAskFromFourThreads(), testing::ExitedWithCode(0),
+                "^threw: 1, attempts: 2, one instance: 4$");
 }

@@ -1,6 +1,7 @@
 #include <Tezzo/Asio/Proactor.h>
 #include <Tezzo/Asio/Timers.h>
 #include <Tezzo/Testing/FakeClock.h>
+#include <Tezzo/Testing/FreshProcess.h>
 #include <Tezzo/Testing/NewThreads.h>
 #include <Tezzo/Testing/ThrowsTezzo.h>
 #include <Tezzo/Testing/TraceCapture.h>
@@ -9,6 +10,7 @@
 #include <Tezzo/ThreadStatus.h>
 #include <Tezzo/Timer.h>
 
+#include <iostream>
 #include <latch>
 
 using namespace Tezzo;
@@ -93,15 +95,24 @@ TEST(PeriodicTimer, NoHandlerRunsAfterCancelHoweverThreadsRace)
     EXPECT_EQ(CountServiceThreads(), serviceThreads);
 }
 
-TEST(PeriodicTimer, TheServiceGrowsAtTheTimerNumber512)
+TEST(PeriodicTimerDeathTest, TheServiceGrowsAtTheTimerNumber512)
 {
-    std::vector<PeriodicTimer> timers(512);
-    for (auto& timer : timers)
-    {
-        EXPECT_LE(CountServiceThreads(), 1u);
-        timer.Start([] {}, 1h);
-    }
-    EXPECT_EQ(CountServiceThreads(), 2u);
+    // The service never gives a thread back, and counts the timers of every test, so it is watched from its start.
+    const auto startTimers = [] {
+        std::size_t mostBefore = 0;
+        {
+            std::vector<PeriodicTimer> timers(512);
+            for (auto& timer : timers)
+            {
+                mostBefore = std::max(mostBefore, CountServiceThreads());
+                timer.Start([] {}, 1h);
+            }
+            std::cerr << mostBefore << " then " << CountServiceThreads();
+        }
+        std::exit(0);
+    };
+    DieInAFreshProcess();
+    EXPECT_EXIT(startTimers(), testing::ExitedWithCode(0), "^1 then 2$");
 }
 
 TEST(TimePoller, ALateTimerCatchesUpOneCallAtATime)

@@ -2,6 +2,7 @@
 #include <Tezzo/Report.h>
 #include <Tezzo/Testing/Descriptors.h>
 #include <Tezzo/Testing/FakeClock.h>
+#include <Tezzo/Testing/FreshProcess.h>
 #include <Tezzo/Testing/TempFolder.h>
 #include <Tezzo/Testing/ThrowsTezzo.h>
 #include <Tezzo/TraceListeners.h>
@@ -106,7 +107,9 @@ TEST_F(TextFileListenerTest, NoProgramThatTheProcessStartsInheritsTheTraceOrALog
     const TextFileListener listener("trace.txt", TextFile::FLAG_OPEN_AT_ONCE, LEVEL_ERROR);
     EXPECT_THAT(DescriptorFlagsOf(folder.Path("trace.txt")), testing::ElementsAre(FD_CLOEXEC));
 
-    const Logger logger("commands");
+    // A log stays open until exit, so each run of this test opens one of its own.
+    static int runs = 0;
+    const Logger logger(Sprintf("commands%d", ++runs));
     std::vector<int> logFlags;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         if (entry.path().extension() == ".log")
@@ -140,5 +143,6 @@ TEST(ListenerHolder, ItsListenerHearsOnlyWhileRegistered)
 
 TEST(TraceDeathTest, StaticObjectsMayOutliveTheManagers)
 {
+    Testing::DieInAFreshProcess();
     EXPECT_EXIT(OutliveTheManagers(), testing::ExitedWithCode(0), "^$");
 }

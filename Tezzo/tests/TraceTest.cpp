@@ -106,6 +106,7 @@ TEST(Trace, ABadFormatCostsOnlyANotice)
 
 TEST(Trace, TestOnceIsTrueOncePerFileAndLine)
 {
+    Report::ForgetCausesInTests();
     EXPECT_TRUE(Trace::TestOnce("a", 7));
     EXPECT_FALSE(Trace::TestOnce("a", 7));
     EXPECT_TRUE(Trace::TestOnce("a", 8));

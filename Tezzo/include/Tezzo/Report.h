@@ -39,6 +39,10 @@ public:
     /// often it recurs. Any thread.
     static bool IsFirstTime(std::string_view cause);
 
+    /// Only for tests, which share one process: forgets every cause given so far, and the source lines of
+    /// `Trace::TestOnce`, so that each test meets them as a new process would.
+    static void ForgetCausesInTests();
+
     /// A detail line: at the verbose level after a verbose headline, otherwise at the info level.
     template <class... Args>
     Report& Detail(const char* format, const Args&... args)

@@ -1,5 +1,7 @@
 #include <Tezzo/Report.h>
 
+#include "Trace/TraceManager.h"
+
 #include <algorithm>
 #include <mutex>
 #include <set>
@@ -16,13 +18,39 @@ Report::Report(Trace::Level level, const char* function, const char* headline,
     Trace::WriteFormatted(level, headline, arguments);
 }
 
-bool Report::IsFirstTime(std::string_view cause)
+namespace
+{
+
+struct Causes
+{
+    std::mutex mutex;
+    std::set<std::string, std::less<>> given;
+};
+
+Causes& GetCauses()
 {
     // Kept for the whole process, as threads may still report while it exits.
-    static auto* const mutex = new std::mutex;
-    static auto* const causes = new std::set<std::string, std::less<>>;
-    const std::lock_guard lock(*mutex);
-    return causes->emplace(cause).second;
+    static auto* const causes = new Causes;
+    return *causes;
+}
+
+} // namespace
+
+bool Report::IsFirstTime(std::string_view cause)
+{
+    auto& causes = GetCauses();
+    const std::lock_guard lock(causes.mutex);
+    return causes.given.emplace(cause).second;
+}
+
+void Report::ForgetCausesInTests()
+{
+    auto& causes = GetCauses();
+    {
+        const std::lock_guard lock(causes.mutex);
+        causes.given.clear();
+    }
+    Trace::ForgetOnceTags();
 }
 
 Report Report::Fail(const char* function, std::string_view reason)

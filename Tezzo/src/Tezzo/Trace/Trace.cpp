@@ -86,6 +86,11 @@ bool TestOnce(const char* file, std::uint32_t line)
     return CallManager(&TraceManager::TestOnce, OnceTag{line, file});
 }
 
+void ForgetOnceTags()
+{
+    CallManager(&TraceManager::ForgetOnceTags);
+}
+
 void Write(Level level, const std::string& text)
 {
     if (level == LEVEL_NONE)

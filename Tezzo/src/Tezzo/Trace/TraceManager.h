@@ -36,6 +36,7 @@ public:
 
     void Write(Level level, const std::string& text);
     bool TestOnce(OnceTag tag);
+    void ForgetOnceTags() { m_onceTags.clear(); }
 
     void AddListener(Listener* listener, Level minLevel);
     void RemoveListener(Listener* listener);
@@ -53,5 +54,8 @@ private:
     bool m_hasRemoved = false;
     std::set<OnceTag> m_onceTags;
 };
+
+/// Forgets the source lines that `TestOnce` was asked about, for `Report::ForgetCausesInTests`.
+void ForgetOnceTags();
 
 } // namespace Tezzo::Trace

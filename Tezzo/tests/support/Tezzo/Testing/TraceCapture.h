@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tezzo/Report.h>
 #include <Tezzo/Trace.h>
 
 #include <algorithm>
@@ -9,11 +10,16 @@
 namespace Tezzo::Testing
 {
 
-/// Collects what every thread traces while it lives.
+/// Collects what every thread traces while it lives. It begins as a new process would: a warning written once per
+/// cause is written again for a cause that an earlier test gave.
 class TraceCapture : private Trace::Listener
 {
 public:
-    explicit TraceCapture(Trace::Level minLevel = Trace::LEVEL_VERBOSE) { Trace::AddListener(this, minLevel); }
+    explicit TraceCapture(Trace::Level minLevel = Trace::LEVEL_VERBOSE)
+    {
+        Report::ForgetCausesInTests();
+        Trace::AddListener(this, minLevel);
+    }
     ~TraceCapture() override { Trace::RemoveListener(this); }
 
     std::vector<std::string> Lines() const
