@@ -241,7 +241,11 @@ void LuaStack::Log(const std::string& report) const
 {
     if (const ErrorLog log = m_errorLog)
         return log(report);
+    WriteToStandardError(report);
+}
 
+void LuaStack::WriteToStandardError(const std::string& report)
+{
     // What scripts have printed comes first, also where both streams lead to one file.
     std::fflush(stdout);
     std::fprintf(stderr, "Script error: %s\n", report.c_str());

@@ -78,6 +78,10 @@ int RunApp(const HostOptions& options)
         Engine::OnLibraryLoaded();
 
     // An interrupted start is a stop that was asked for, not a failure.
+    Engine::LuaStack::Instance()->SetErrorLog([](const std::string& report) {
+        if (!StopSignals::IsInterruption(report))
+            Engine::LuaStack::WriteToStandardError(report);
+    });
     StopSignals::InterruptScriptsOf(Engine::LuaState());
     const bool launched = Engine::Application::Current().Launch();
     const int status = launched ? RunFrames(options) : StopSignals::IsRequested() ? EXIT_SUCCESS : EXIT_FAILURE;

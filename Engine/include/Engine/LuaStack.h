@@ -41,8 +41,9 @@ public:
     /// From now on a chunk that begins with the sign is deciphered with the key.
     void SetKeyAndSign(ByteView key, ByteView sign);
 
-    /// Null restores the default, which writes to standard error.
+    /// Null restores the default, `WriteToStandardError`.
     void SetErrorLog(ErrorLog log) { m_errorLog = std::move(log); }
+    static void WriteToStandardError(const std::string& report);
 
     /// Puts the searcher at position 2 of `package.loaders`, and nowhere else.
     void AddSearcher(lua_CFunction searcher);

@@ -21,6 +21,8 @@ class ModuleMgr : public IProcess
 {
 public:
     static constexpr int MAX_ATTEMPTS = 10;
+    /// How long a module may answer that it is not ready to stop before a warning names it. The change waits on.
+    static constexpr std::uint64_t STOP_WARNING_MS = 10000;
 
     /// Loads the main pack and runs the main script.
     void StartLua();
@@ -79,6 +81,9 @@ private:
     };
 
     bool IsWorking() const { return m_state.Current() == STATE_WORKING; }
+    void WarnOfMissingTable(int id) const;
+    void WatchStopRefusal(int id);
+    bool HasStep(const char* step) const;
 
     void StopReadyModules();
     StopAnswer AskToStop(int id);
@@ -101,6 +106,7 @@ private:
     Ids m_running;                                              ///< Those of the stop queue too.
     std::map<std::pair<int, std::string_view>, int> m_failures; ///< In a row, by module and step.
     Ids m_unansweredStops;                                      ///< Those whose wait has been reported.
+    std::map<int, std::uint64_t> m_stopRefusals; ///< The tick of the first refusal, by stopping module; 0 once named.
     luabridge::LuaRef m_table;
     luabridge::LuaRef m_sceneBundle;
     bool m_isOnEnter = false;
