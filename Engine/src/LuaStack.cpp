@@ -104,6 +104,7 @@ void LuaStack::Open()
         lua_pcall(m_state, 0, 0, 0) != 0)
         throw std::bad_alloc();
     luabridge::SetErrorLog(m_state, [this](const std::string& report) { Log(report); });
+    WrapRequire(m_state);
     AddSearcher(SearchFiles);
     RegisterEngineLua(m_state);
 }

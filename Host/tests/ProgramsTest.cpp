@@ -210,6 +210,17 @@ TEST_F(Programs, ABootThatCannotGoOnEndsTheHostWithOneLine)
         {"raise", [&] { Install("error('broken')"); }, MAIN + ":1: broken"},
         {"refused field", [&] { Install("Kestrin.GetSQLiteComp():Execute{m_dbName = 'scores'}"); },
          MAIN + ":1: bad argument #1 to 'Execute' (field 'm_cmd' expected string, got nil)"},
+        {"missing module", [&] { Install("require 'KestrinAssets.Lua.gone'"); },
+         MAIN + ":1: module 'KestrinAssets.Lua.gone' not found: no entry 'Lua/gone.lua' in the pack 'KestrinAssets'; "
+                "no file 'KestrinAssets/Lua/gone.lua' in the search paths\n"},
+        {"broken module",
+         [&] {
+             folder.Write("source/Lua/broken.lua", "local x = = 1");
+             Install("require 'KestrinAssets.Lua.broken'");
+             std::filesystem::remove(folder.Path("source/Lua/broken.lua"));
+         },
+         MAIN + ":1: error loading module 'KestrinAssets.Lua.broken' from the pack 'KestrinAssets': "
+                "[string \"KestrinAssets/Lua/broken.lua\"]:1: unexpected symbol near '='\n"},
         {"no pack", [&] { std::filesystem::remove(pack); }, pack + ": no such pack"},
         {"cut pack",
          [&] {
@@ -239,7 +250,7 @@ TEST_F(Programs, ABootThatCannotGoOnEndsTheHostWithOneLine)
         make();
         const Outcome outcome = Host("--frames 1000 --fast");
         EXPECT_EQ(outcome.status, 1) << name;
-        EXPECT_THAT(outcome.err, MatchesRegex("(.*\n)?kestrin-host: [^\n]*\n")) << name;
+        EXPECT_THAT(outcome.err, MatchesRegex("kestrin-host: [^\n]*\n")) << name;
         EXPECT_THAT(outcome.err, HasSubstr("kestrin-host: " + complaint)) << name;
         EXPECT_EQ(outcome.out, "") << name;
     }

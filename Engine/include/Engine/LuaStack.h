@@ -58,6 +58,11 @@ public:
     /// pushes that instead and returns false.
     bool LoadBuffer(lua_State* state, ByteView chunk, const std::string& chunkName);
 
+    /// For a searcher of `require` that has found the module's chunk: pushes it compiled and returns 1, or raises
+    /// the error of loading it, naming the module, where it was found and why, on one line.
+    int PushModule(lua_State* state, const std::string& name, ByteView chunk, const std::string& chunkName,
+                   const std::string& foundIn) const;
+
     /// Loads the chunk and runs it.
     Outcome Run(ByteView chunk, const std::string& chunkName);
     int RunBuffer(ByteView chunk, const std::string& chunkName) { return Run(chunk, chunkName).result; }
@@ -81,6 +86,10 @@ public:
 private:
     static int ToInteger(const luabridge::LuaRef& result);
     static int SearchFiles(lua_State* state);
+    /// The library's `require`, but that a module not found is told in one line, without the paths that lie outside
+    /// the app.
+    static int Require(lua_State* state);
+    static void WrapRequire(lua_State* state);
 
     void Open();
     bool Compile(lua_State* state, ByteView chunk, const std::string& chunkName) const;

@@ -64,6 +64,7 @@ void ModuleMgr::StartLua()
         m_bootFailure = outcome->error;
     else
         m_bootFailure = isPackOpen ? MAIN_SCRIPT_MISSING : DescribeUnopenedPack();
+    m_hasTriedMainScript = true;
 }
 
 std::optional<Outcome> ModuleMgr::LoadScript(const std::string& path)

@@ -32,6 +32,8 @@ public:
     /// Why the main script could not run: its pack or its file is missing or unreadable, or it failed. Empty when it
     /// ran, and before it was tried. The framework goes on either way; a development host may end instead.
     const std::string& GetBootFailure() const { return m_bootFailure; }
+    /// Whether `StartLua` has run the main script, or found that it cannot.
+    bool HasTriedMainScript() const { return m_hasTriedMainScript; }
 
     void RegisterCallbackFromLua(luabridge::LuaRef table);
 
@@ -111,6 +113,7 @@ private:
     luabridge::LuaRef m_sceneBundle;
     bool m_isOnEnter = false;
     std::string m_bootFailure;
+    bool m_hasTriedMainScript = false;
 };
 
 } // namespace Kestrin

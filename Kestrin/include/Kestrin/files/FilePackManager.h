@@ -32,6 +32,7 @@ public:
     /// `LoadPack` for a caller that tells of the failure itself.
     bool TryLoadPack(const std::string& name);
     void FreePack(const std::string& name) { m_packs.erase(name); }
+    bool HasPack(const std::string& name) const { return m_packs.contains(name); }
     /// False for an empty entry too.
     bool GetDataFromPack(const std::string& packPath, Engine::Bytes& data) const;
     /// The script's integer result; 0 when it is missing or fails.
