@@ -3,6 +3,7 @@
 #include <Engine/EngineLua.h>
 #include <Engine/FileSystem.h>
 #include <Engine/XxTea.h>
+#include <Tezzo/Exception.h>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +105,11 @@ void LuaStack::Open()
         lua_pcall(m_state, 0, 0, 0) != 0)
         throw std::bad_alloc();
     luabridge::SetErrorLog(m_state, [this](const std::string& report) { Log(report); });
+    // Where in the code it was thrown is for the trace, which has it already.
+    luabridge::SetExceptionText(m_state, [](const std::exception& exception) {
+        const auto* own = dynamic_cast<const Tezzo::Exception*>(&exception);
+        return own ? own->GetMessage() : std::string(exception.what());
+    });
     WrapRequire(m_state);
     AddSearcher(SearchFiles);
     RegisterEngineLua(m_state);

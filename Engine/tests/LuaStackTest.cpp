@@ -1,6 +1,8 @@
 #include <Engine/LuaStack.h>
 #include <Engine/Testing/TestEngine.h>
 #include <Engine/XxTea.h>
+#include <LuaBinding/Namespace.h>
+#include <Tezzo/Exception.h>
 #include <Tezzo/Testing/TraceCapture.h>
 
 #include <gmock/gmock.h>
@@ -133,6 +135,20 @@ TEST_F(LuaStackTest, RequireGoesThroughTheSearchPaths)
     EXPECT_EQ(Run("return require 'broken'"), 0);
     EXPECT_THAT(errors, ElementsAre(HasSubstr("no file 'ui/button.lua' in the search paths"),
                                     AllOf(HasSubstr("error loading module 'broken'"), HasSubstr("broken.lua:1:"))));
+}
+
+TEST_F(LuaStackTest, AScriptIsToldWhatAThrowingFunctionFoundWrongButNotWhereInTheCode)
+{
+    luabridge::Namespace(LuaState()).Function("Check", [](int kind) {
+        if (kind == 1)
+            throw Tezzo::Exception("Check", "Setting x is not configured");
+        throw std::runtime_error("plain");
+    });
+
+    EXPECT_EQ(Run("local _, own = pcall(Check, 1); local _, plain = pcall(Check, 2)\n"
+                  "Record = own .. '|' .. plain; return 1"),
+              1);
+    EXPECT_EQ(LuaRef::Globals(LuaState())["Record"].As<std::string>(), "Setting x is not configured|plain");
 }
 
 TEST_F(LuaStackTest, RequireTellsOfAMissingModuleOnOneLineAndOfTheModulesOwnErrorsWhole)

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <regex>
 
 #include <sys/wait.h>
 
@@ -440,9 +441,19 @@ TEST_F(Programs, TheSandboxsSampleAccountLogsIn)
             printed[std::string(line, static_cast<std::size_t>(equals - line))] =
                 std::string(equals + 1, std::strcspn(equals + 1, "\n"));
 
+    // The settings as its help gives them, with the port that it printed.
+    const std::string help = Execute("kestrin-sandbox --help").out;
+    std::string settings;
+    for (const std::string tag : {"loginIP", "loginPort", "initGameName", "gameKind"})
+    {
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(help, found, std::regex("\n  " + tag + " +(\\S+)"))) << tag << '\n' << help;
+        const std::string value = found[1] == "LOGIN_PORT" ? printed["LOGIN_PORT"] : found[1].str();
+        settings += "<" + tag + ">" + value + "</" + tag + ">";
+    }
+    EXPECT_THAT(help, HasSubstr("The ports are new on each run. run.sh"));
     folder.Write("root/Assets/KestrinAssets/Resource/Settings/AppSetting.xml",
-                 "<S><production><loginIP>127.0.0.1</loginIP><loginPort>" + printed["LOGIN_PORT"] +
-                     "</loginPort><initGameName>Lobby</initGameName><gameKind>300</gameKind></production></S>");
+                 "<S><production>" + settings + "</production></S>");
     Install(LOG_IN + ("net:StartLoginByAccount('" + printed["ACCOUNT"] + "', '" + printed["PASSWORD"] + "', '0')"));
     const Outcome outcome = Host("--frames 3000");
 

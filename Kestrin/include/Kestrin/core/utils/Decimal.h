@@ -20,7 +20,7 @@ std::optional<Number> ParseDecimal(const std::string& text)
     return static_cast<Number>(number);
 }
 
-/// Throws unless the text is a decimal number that fits the type. `what` names it in the trace.
+/// Throws unless the text is a decimal number that fits the type, with a sentence that names it as `what`.
 template <class Number>
 Number ReadDecimal(const std::string& text, const char* what)
 {
@@ -28,7 +28,10 @@ Number ReadDecimal(const std::string& text, const char* what)
     if (!number)
         Tezzo::Report::Fail("ReadDecimal", "Not a number in range")
             .Detail("  %s: %s", what, text)
-            .Throw(Tezzo::Exception::INVALID_ARGUMENT);
+            .Throw(Tezzo::Sprintf("%s is not a decimal number from %d to %u: \"%s\"", what,
+                                  static_cast<long long>(std::numeric_limits<Number>::min()),
+                                  static_cast<unsigned long long>(std::numeric_limits<Number>::max()), text)
+                       .c_str());
     return *number;
 }
 
