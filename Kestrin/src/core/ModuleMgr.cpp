@@ -15,6 +15,7 @@ using Tezzo::Report;
 void ModuleMgr::RegisterCallbackFromLua(LuaRef table)
 {
     m_table = std::move(table);
+    m_missingSteps.clear();
     m_state = STATE_WORKING;
 }
 
@@ -27,9 +28,9 @@ void ModuleMgr::AddModule(int id)
 }
 
 /// A scene's modules wait for a table that may never come.
-void ModuleMgr::WarnOfMissingTable(int id) const
+void ModuleMgr::WarnOfMissingTable(int id)
 {
-    if (Report::IsFirstTime("ModuleMgr no table"))
+    if (!std::exchange(m_isMissingTableNamed, true))
         Report::Warning("AddModule", "No module table is registered, so no module starts")
             .Detail("  module: %d", id)
             .Detail("  A script registers one with Kestrin.GetModuleMgr():RegisterCallback(modules).");
@@ -59,7 +60,7 @@ std::optional<LuaRef> ModuleMgr::TakeStep(const char* step, int id, const Args&.
     std::optional<LuaRef> result;
     if (!HasStep(step))
     {
-        if (Report::IsFirstTime(std::string("ModuleMgr lacks ") + step))
+        if (m_missingSteps.insert(step).second)
             Report::Warning("Process", "Module table lacks the method; the step is passed over")
                 .Detail("  module: %d, method: %s", id, step);
         return result;

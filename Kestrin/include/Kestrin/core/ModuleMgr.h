@@ -83,7 +83,7 @@ private:
     };
 
     bool IsWorking() const { return m_state.Current() == STATE_WORKING; }
-    void WarnOfMissingTable(int id) const;
+    void WarnOfMissingTable(int id);
     void WatchStopRefusal(int id);
     bool HasStep(const char* step) const;
 
@@ -109,6 +109,8 @@ private:
     std::map<std::pair<int, std::string_view>, int> m_failures; ///< In a row, by module and step.
     Ids m_unansweredStops;                                      ///< Those whose wait has been reported.
     std::map<int, std::uint64_t> m_stopRefusals; ///< The tick of the first refusal, by stopping module; 0 once named.
+    std::set<std::string_view> m_missingSteps;   ///< Those of the table that have been named.
+    bool m_isMissingTableNamed = false;
     luabridge::LuaRef m_table;
     luabridge::LuaRef m_sceneBundle;
     bool m_isOnEnter = false;
