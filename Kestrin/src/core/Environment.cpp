@@ -167,7 +167,7 @@ std::optional<std::string> SettingProblem::Text(const char* tag)
     const auto environment = FindComp<Environment>();
     const std::string name = environment ? environment->GetEnvironmentType() : std::string();
     if (!environment || environment->IsSettingFileMissing())
-        Note(Tezzo::Sprintf("Setting %s is not configured: there is no %s", tag, SETTING_FILE));
+        Note(Tezzo::Sprintf("Setting %s is not configured: %s is missing or empty", tag, SETTING_FILE));
     else if (name.empty())
         Note(Tezzo::Sprintf("Setting %s is not configured: %s has no element for the environment", tag, SETTING_FILE));
     else
