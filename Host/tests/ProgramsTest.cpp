@@ -10,7 +10,6 @@
 #include <fstream>
 #include <future>
 #include <map>
-#include <regex>
 
 #include <sys/wait.h>
 
@@ -446,10 +445,11 @@ TEST_F(Programs, TheSandboxsSampleAccountLogsIn)
     std::string settings;
     for (const std::string tag : {"loginIP", "loginPort", "initGameName", "gameKind"})
     {
-        std::smatch found;
-        ASSERT_TRUE(std::regex_search(help, found, std::regex("\n  " + tag + " +(\\S+)"))) << tag << '\n' << help;
-        const std::string value = found[1] == "LOGIN_PORT" ? printed["LOGIN_PORT"] : found[1].str();
-        settings += "<" + tag + ">" + value + "</" + tag + ">";
+        const std::size_t line = help.find("\n  " + tag + ' ');
+        ASSERT_NE(line, std::string::npos) << tag << '\n' << help;
+        const std::size_t start = help.find_first_not_of(' ', line + 3 + tag.size());
+        const std::string value = help.substr(start, help.find_first_of(" \n", start) - start);
+        settings += "<" + tag + ">" + (value == "LOGIN_PORT" ? printed["LOGIN_PORT"] : value) + "</" + tag + ">";
     }
     EXPECT_THAT(help, HasSubstr("The ports are new on each run. run.sh"));
     folder.Write("root/Assets/KestrinAssets/Resource/Settings/AppSetting.xml",
@@ -545,10 +545,12 @@ TEST_F(Programs, AScriptAuthorsMistakeIsNamedOnceInTheirWords)
     {
         for (const auto& [file, text] :
              {std::pair{"AppSetting.xml", row.setting}, {"AppEnvironment.xml", row.environment}})
+        {
             if (text.empty())
                 std::filesystem::remove(folder.Path(SETTINGS + file));
             else
                 folder.Write(SETTINGS + file, text);
+        }
         Install(row.main);
 
         const Outcome outcome = Host("--frames 600 --fast");
@@ -559,7 +561,9 @@ TEST_F(Programs, AScriptAuthorsMistakeIsNamedOnceInTheirWords)
         for (const char* internal : {"ERROR", "FAIL", "Script error", ".cpp", ".h,"})
             EXPECT_THAT(outcome.err, Not(HasSubstr(internal))) << row.mistake;
         if (!row.printed.empty())
+        {
             EXPECT_EQ(outcome.out, row.printed) << row.mistake;
+        }
     }
 }
 
