@@ -3,6 +3,7 @@
 #include <Engine/EngineLua.h>
 #include <Engine/FileSystem.h>
 #include <Engine/XxTea.h>
+#include <Tezzo/Exception.h>
 #include <Tezzo/FileStream.h>
 
 #include <algorithm>
@@ -163,6 +164,12 @@ void LuaStack::Open()
     if (lua_pcall(m_state, 2, 0, 0) != 0)
         throw std::bad_alloc();
     luabridge::SetErrorLog(m_state, [this](const std::string& report) { Log(report); });
+    // Where in the code it was thrown is for the trace, which has it already.
+    luabridge::SetExceptionText(m_state, [](const std::exception& exception) {
+        const auto* own = dynamic_cast<const Tezzo::Exception*>(&exception);
+        return own ? own->GetMessage() : std::string(exception.what());
+    });
+    WrapRequire(m_state);
     AddSearcher(SearchFiles);
     RegisterEngineLua(m_state);
 }
@@ -300,7 +307,11 @@ void LuaStack::Log(const std::string& report) const
 {
     if (const ErrorLog log = m_errorLog)
         return log(report);
+    WriteToStandardError(report);
+}
 
+void LuaStack::WriteToStandardError(const std::string& report)
+{
     // What scripts have printed comes first, also where both streams lead to one file.
     std::fflush(stdout);
     std::fprintf(stderr, "Script error: %s\n", report.c_str());

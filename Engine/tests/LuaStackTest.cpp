@@ -1,6 +1,9 @@
 #include <Engine/LuaStack.h>
 #include <Engine/Testing/TestEngine.h>
 #include <Engine/XxTea.h>
+#include <LuaBinding/Namespace.h>
+#include <Tezzo/Exception.h>
+#include <Tezzo/Testing/TraceCapture.h>
 
 #include <gmock/gmock.h>
 
@@ -163,6 +166,38 @@ TEST_F(LuaStackTest, RequireGoesThroughTheSearchPaths)
     EXPECT_EQ(Run("return require 'broken'"), 0);
     EXPECT_THAT(errors, ElementsAre(HasSubstr("no file 'ui/button.lua' in the search paths"),
                                     AllOf(HasSubstr("error loading module 'broken'"), HasSubstr("broken.lua:1:"))));
+}
+
+TEST_F(LuaStackTest, AScriptIsToldWhatAThrowingFunctionFoundWrongButNotWhereInTheCode)
+{
+    luabridge::Namespace(LuaState()).Function("Check", [](int kind) {
+        if (kind == 1)
+            throw Tezzo::Exception("Check", "Setting x is not configured");
+        throw std::runtime_error("plain");
+    });
+
+    EXPECT_EQ(Run("local _, own = pcall(Check, 1); local _, plain = pcall(Check, 2)\n"
+                  "Record = own .. '|' .. plain; return 1"),
+              1);
+    EXPECT_EQ(LuaRef::Globals(LuaState())["Record"].As<std::string>(), "Setting x is not configured|plain");
+}
+
+TEST_F(LuaStackTest, RequireTellsOfAMissingModuleOnOneLineAndOfTheModulesOwnErrorsWhole)
+{
+    const Tezzo::Testing::TraceCapture trace;
+    resources.Write("installed/loops.lua", "local module = require 'loops' return module");
+    resources.Write("installed/raises.lua", "local function Inner() error('inner') end\nInner()");
+
+    for (const char* name : {"gone", "loops", "raises"})
+        EXPECT_EQ(Run(std::string("local module = require '") + name + "' return module"), 0) << name;
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_THAT(errors[0], testing::StartsWith("test:1: module 'gone' not found: no file 'gone.lua' in the search "
+                                               "paths\nstack traceback:\n\t[C]: in function 'require'\n"));
+    EXPECT_THAT(errors[1], HasSubstr("loops.lua:1: loop or previous error loading module 'loops'"));
+    EXPECT_THAT(errors[2], AllOf(HasSubstr("raises.lua:1: inner"), HasSubstr("raises.lua:2: in main chunk")));
+    // The library's own searchers name the paths outside the app only there.
+    EXPECT_THAT(trace.Text(), AllOf(HasSubstr("VERBOSE: require - Module not found\n"),
+                                    HasSubstr("\tno field package.preload['gone']\n\tno file './gone.lua'")));
 }
 
 TEST_F(LuaStackTest, AnAddedSearcherComesAfterPreloadAndBeforeFiles)

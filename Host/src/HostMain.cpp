@@ -15,6 +15,7 @@
 
 #include <iostream>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -46,7 +47,50 @@ std::string FindBootFailure()
     return modules ? modules->GetBootFailure() : std::string();
 }
 
-int RunFrames(const HostOptions& options)
+/// Prints the scripts' errors, but none that a stop signal caused. Until the main script has been tried they wait:
+/// when it fails, the host's one line tells why, and the error is not told twice.
+class ScriptErrors
+{
+public:
+    ScriptErrors()
+    {
+        Engine::LuaStack::Instance()->SetErrorLog([this](const std::string& report) { Take(report); });
+    }
+
+    ~ScriptErrors()
+    {
+        if (auto* const lua = Engine::LuaStack::Instance())
+            lua->SetErrorLog(nullptr);
+    }
+
+    /// After each frame.
+    void Release()
+    {
+        const auto modules = Kestrin::Dari::Instance()->GetModuleMgr();
+        if (!m_isHolding || !(modules && modules->HasTriedMainScript()))
+            return;
+
+        m_isHolding = false;
+        const std::string& failure = modules->GetBootFailure();
+        for (const std::string& report : std::exchange(m_held, {}))
+            if (failure.empty() || !report.starts_with(failure))
+                Engine::LuaStack::WriteToStandardError(report);
+    }
+
+private:
+    void Take(const std::string& report)
+    {
+        if (m_isHolding)
+            m_held.push_back(report);
+        else if (!StopSignals::IsInterruption(report))
+            Engine::LuaStack::WriteToStandardError(report);
+    }
+
+    bool m_isHolding = true;
+    std::vector<std::string> m_held;
+};
+
+int RunFrames(const HostOptions& options, ScriptErrors& errors)
 {
     auto& loop = Engine::FrameLoop::Instance();
     Pacer pacer;
@@ -55,6 +99,7 @@ int RunFrames(const HostOptions& options)
         if (!options.fast)
             pacer.AwaitFrame();
         loop.RunFrame();
+        errors.Release();
         if (const std::string failure = FindBootFailure(); !failure.empty() && !StopSignals::IsRequested())
         {
             std::cerr << "kestrin-host: " << failure << '\n';
@@ -78,9 +123,10 @@ int RunApp(const HostOptions& options)
         Engine::OnLibraryLoaded();
 
     // An interrupted start is a stop that was asked for, not a failure.
+    ScriptErrors errors;
     StopSignals::InterruptScriptsOf(Engine::LuaState());
     const bool launched = Engine::Application::Current().Launch();
-    const int status = launched ? RunFrames(options) : StopSignals::IsRequested() ? EXIT_SUCCESS : EXIT_FAILURE;
+    const int status = launched ? RunFrames(options, errors) : StopSignals::IsRequested() ? EXIT_SUCCESS : EXIT_FAILURE;
     StopSignals::InterruptScriptsOf(nullptr);
     java.reset();
     Kestrin::Dari::Instance()->Finalize();

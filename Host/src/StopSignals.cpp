@@ -34,7 +34,7 @@ sigset_t StopSet()
 
 void RaiseInterrupt(lua_State* state, lua_Debug*)
 {
-    luaL_error(state, "interrupted by a signal");
+    luaL_error(state, "%s", StopSignals::INTERRUPTION);
 }
 
 /// Runs on the main thread, in the midst of whatever it does; the Lua machine allows setting a hook from there.
@@ -101,6 +101,11 @@ StopSignals::~StopSignals()
 bool StopSignals::IsRequested()
 {
     return g_isRequested;
+}
+
+bool StopSignals::IsInterruption(const std::string& text)
+{
+    return g_isRequested && text.find(INTERRUPTION) != std::string::npos;
 }
 
 void StopSignals::InterruptScriptsOf(lua_State* state)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 struct lua_State;
@@ -20,6 +21,8 @@ class StopSignals
 {
 public:
     static constexpr std::chrono::seconds GRACE{5};
+    /// The error that an interrupted script raises.
+    static constexpr char INTERRUPTION[] = "interrupted by a signal";
 
     StopSignals();
     ~StopSignals();
@@ -28,6 +31,8 @@ public:
 
     /// Any thread.
     static bool IsRequested();
+    /// Whether the text tells of a script that a stop signal has interrupted: a stop that goes as asked. Any thread.
+    static bool IsInterruption(const std::string& text);
 
     /// The state whose script a signal interrupts, or null once scripts are to run undisturbed. Main thread.
     static void InterruptScriptsOf(lua_State* state);

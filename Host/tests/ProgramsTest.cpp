@@ -1,4 +1,5 @@
 #include <Sandbox/AssetService.h>
+#include <Tezzo/Sprintf.h>
 #include <Tezzo/Testing/TempFolder.h>
 #include <Tezzo/Testing/WaitUntil.h>
 
@@ -209,6 +210,17 @@ TEST_F(Programs, ABootThatCannotGoOnEndsTheHostWithOneLine)
         {"raise", [&] { Install("error('broken')"); }, MAIN + ":1: broken"},
         {"refused field", [&] { Install("Kestrin.GetSQLiteComp():Execute{m_dbName = 'scores'}"); },
          MAIN + ":1: bad argument #1 to 'Execute' (field 'm_cmd' expected string, got nil)"},
+        {"missing module", [&] { Install("require 'KestrinAssets.Lua.gone'"); },
+         MAIN + ":1: module 'KestrinAssets.Lua.gone' not found: no entry 'Lua/gone.lua' in the pack 'KestrinAssets'; "
+                "no file 'KestrinAssets/Lua/gone.lua' in the search paths\n"},
+        {"broken module",
+         [&] {
+             folder.Write("source/Lua/broken.lua", "local x = = 1");
+             Install("require 'KestrinAssets.Lua.broken'");
+             std::filesystem::remove(folder.Path("source/Lua/broken.lua"));
+         },
+         MAIN + ":1: error loading module 'KestrinAssets.Lua.broken' from the pack 'KestrinAssets': "
+                "[string \"KestrinAssets/Lua/broken.lua\"]:1: unexpected symbol near '='\n"},
         {"no pack", [&] { std::filesystem::remove(pack); }, pack + ": no such pack"},
         {"cut pack",
          [&] {
@@ -238,7 +250,7 @@ TEST_F(Programs, ABootThatCannotGoOnEndsTheHostWithOneLine)
         make();
         const Outcome outcome = Host("--frames 1000 --fast");
         EXPECT_EQ(outcome.status, 1) << name;
-        EXPECT_THAT(outcome.err, MatchesRegex("(.*\n)?kestrin-host: [^\n]*\n")) << name;
+        EXPECT_THAT(outcome.err, MatchesRegex("kestrin-host: [^\n]*\n")) << name;
         EXPECT_THAT(outcome.err, HasSubstr("kestrin-host: " + complaint)) << name;
         EXPECT_EQ(outcome.out, "") << name;
     }
@@ -255,10 +267,10 @@ TEST_F(Programs, AWaitThatAScriptCausesIsNamedOnce)
                       "Kestrin.GetCore():AddSceneModules(1, {}, {1}); Kestrin.GetCore():ChangeScene(1)",
          "WARNING: Process - IsReadyToStop must return a table", "  module: 1"},
         {LOG_IN + std::string("callbacks.OnAppleAutoLogin = nil; net:RegisterCallback(callbacks)"),
-         "WARNING: RegiterCallback - Callback table lacks a function", "  function: OnAppleAutoLogin"},
+         "WARNING: RegisterCallback - Callback table lacks a function", "  function: OnAppleAutoLogin"},
         {"local patches = Kestrin.GetPatchMgr(); patches:RegisterSceneRequireData(1, 'Set', false)\n"
          "for _ = 1, 2 do patches:CheckAssetsVersion(1, {OnCheckingAssetsVersionResult = print}, '') end",
-         "WARNING: PatchMgr - Callback table lacks a function", "  function: OnProgress"},
+         "WARNING: CheckAssetsVersion - Callback table lacks a function", "  function: OnProgress"},
         {DO_NOTHING + "Kestrin.GetCore():AddSceneModules(1, {14}, {}); Kestrin.GetCore():ChangeScene(1)",
          "WARNING: IsReadyToStart - Component waits for a session", "  compId: 14"},
         {DO_NOTHING + "Kestrin.GetCore():AddSceneModules(1, {15}, {}); Kestrin.GetCore():ChangeScene(1)",
@@ -332,18 +344,30 @@ TEST_F(Programs, TheReadmesMinimalAppRunsAndGrowsBySecondScene)
     EXPECT_EQ(outcome.err, "");
 }
 
-TEST_F(Programs, SignalEndsTheRunInOrder)
+TEST_F(Programs, SignalEndsTheRunInOrderAndQuietly)
 {
+    // Each waits where the signal finds it, until it is interrupted.
+    const std::string WAIT = "local t = os.clock() while os.clock() - t < 3 do end";
+    const std::string places[] = {
+        "%s",
+        "Engine.Schedule(function() %s end)",
+        "local modules = setmetatable({}, {__index = function() return function() end end})\n"
+        "function modules:EnterModule() %s end\n"
+        "Kestrin.GetModuleMgr():RegisterCallback(modules)\n"
+        "Kestrin.GetCore():AddSceneModules(1, {}, {7}); Kestrin.GetCore():ChangeScene(1)",
+    };
     for (const std::string signal : {"INT", "TERM"})
-    {
-        Install("witness = newproxy(true); getmetatable(witness).__gc = function() print('closed') end\n"
-                "io.popen('kill -" +
-                signal + " $PPID'):close()");
+        for (const std::string& place : places)
+        {
+            const std::string stop = "io.popen('kill -" + signal + " $PPID'):close(); " + WAIT;
+            Install("witness = newproxy(true); getmetatable(witness).__gc = function() print('closed') end\n" +
+                    Tezzo::Sprintf(place.c_str(), stop));
 
-        const Outcome outcome = Host();
-        EXPECT_EQ(outcome.status, 0);
-        EXPECT_EQ(outcome.out, "closed\n");
-    }
+            const Outcome outcome = Host();
+            EXPECT_EQ(outcome.status, 0) << signal << place;
+            EXPECT_EQ(outcome.out, "closed\n") << signal << place;
+            EXPECT_EQ(outcome.err, "") << signal << place;
+        }
 }
 
 TEST_F(Programs, AStopSignalEndsTheHostWithinSecondsWhateverTheScriptDoes)
@@ -416,9 +440,20 @@ TEST_F(Programs, TheSandboxsSampleAccountLogsIn)
             printed[std::string(line, static_cast<std::size_t>(equals - line))] =
                 std::string(equals + 1, std::strcspn(equals + 1, "\n"));
 
+    // The settings as its help gives them, with the port that it printed.
+    const std::string help = Execute("kestrin-sandbox --help").out;
+    std::string settings;
+    for (const std::string tag : {"loginIP", "loginPort", "initGameName", "gameKind"})
+    {
+        const std::size_t line = help.find("\n  " + tag + ' ');
+        ASSERT_NE(line, std::string::npos) << tag << '\n' << help;
+        const std::size_t start = help.find_first_not_of(' ', line + 3 + tag.size());
+        const std::string value = help.substr(start, help.find_first_of(" \n", start) - start);
+        settings += "<" + tag + ">" + (value == "LOGIN_PORT" ? printed["LOGIN_PORT"] : value) + "</" + tag + ">";
+    }
+    EXPECT_THAT(help, HasSubstr("The ports are new on each run. run.sh"));
     folder.Write("root/Assets/KestrinAssets/Resource/Settings/AppSetting.xml",
-                 "<S><production><loginIP>127.0.0.1</loginIP><loginPort>" + printed["LOGIN_PORT"] +
-                     "</loginPort><initGameName>Lobby</initGameName><gameKind>300</gameKind></production></S>");
+                 "<S><production>" + settings + "</production></S>");
     Install(LOG_IN + ("net:StartLoginByAccount('" + printed["ACCOUNT"] + "', '" + printed["PASSWORD"] + "', '0')"));
     const Outcome outcome = Host("--frames 3000");
 
@@ -426,6 +461,110 @@ TEST_F(Programs, TheSandboxsSampleAccountLogsIn)
     pclose(sandbox);
     EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
     EXPECT_EQ(outcome.out, printed["ACCOUNT"] + '\n');
+}
+
+TEST_F(Programs, AScriptAuthorsMistakeIsNamedOnceInTheirWords)
+{
+    const std::string SETTINGS = "root/Assets/KestrinAssets/Resource/Settings/";
+    const std::string SETTING_FILE = "KestrinAssets/Resource/Settings/AppSetting.xml";
+    const auto settings = [](const std::string& values) { return "<S><production>" + values + "</production></S>"; };
+    // Nothing listens on port 1.
+    const std::string LOGIN_SETTINGS = "<loginIP>127.0.0.1</loginIP><loginPort>1</loginPort><initGameName>Lobby</"
+                                       "initGameName><gameKind>300</gameKind>";
+    const std::string LOG_IN_AS_SAMPLE = LOG_IN + std::string("net:StartLoginByAccount('sample', 'pass', '0')");
+    const std::string SAY_WHY = "function callbacks:OnConnectFailed(text) print(text); Engine.Quit(1) end\n";
+    const std::string MODULES = "local modules = {}\n"
+                                "for _, name in ipairs{'StartModule', 'EnterModule', 'StopModule'} do\n"
+                                "    modules[name] = function() end\n"
+                                "end\n"
+                                "function modules:IsReadyToStop() return {true} end\n";
+    const std::string SCENE = "Kestrin.GetCore():AddSceneModules(1, {}, {7}); Kestrin.GetCore():ChangeScene(1)\n";
+    const std::string READ_GOLD_STORE = "print(Kestrin.GetEnvironment():GetSetting():GetTagData('goldStore'))\n"
+                                        "print(Kestrin.GetEnvironment():GetSetting():GetTagData('goldStore'))\n"
+                                        "Engine.Quit(0)";
+    const struct
+    {
+        const char* mistake;
+        std::string setting;     ///< AppSetting.xml; none when empty.
+        std::string environment; ///< AppEnvironment.xml; none when empty.
+        std::string main;
+        std::string headline;
+        std::string detail;
+        std::string printed; ///< What the script is told, on the standard output.
+    } cases[] = {
+        {"no gameKind",
+         settings("<loginIP>127.0.0.1</loginIP><loginPort>1</loginPort><initGameName>Lobby</initGameName>"), "",
+         LOG_IN + SAY_WHY + "net:StartLoginByAccount('sample', 'pass', '0')",
+         "WARNING: ReadSetting - Setting is not configured",
+         "  tag: gameKind, environment: production, file: " + SETTING_FILE,
+         "Setting gameKind is not configured for the environment production in " + SETTING_FILE + "\n"},
+        {"no loginPort",
+         settings("<loginIP>127.0.0.1</loginIP><initGameName>Lobby</initGameName><gameKind>300</gameKind>"), "",
+         LOG_IN + SAY_WHY + "net:StartLoginByAccount('sample', 'pass', '0')",
+         "WARNING: ReadSetting - Setting is not configured",
+         "  tag: loginPort, environment: production, file: " + SETTING_FILE,
+         "Setting loginPort is not configured for the environment production in " + SETTING_FILE + "\n"},
+        {"a port out of range",
+         settings("<loginIP>127.0.0.1</loginIP><loginPort>70000</loginPort><initGameName>Lobby</initGameName>"
+                  "<gameKind>300</gameKind>"),
+         "", LOG_IN + SAY_WHY + "net:StartLoginByAccount('sample', 'pass', '0')",
+         "WARNING: ReadSetting - Setting has a value that cannot be used",
+         "  tag: loginPort, value: 70000, expected: a decimal number from 0 to 65535, file: " + SETTING_FILE,
+         "Setting loginPort is not a decimal number from 0 to 65535: \"70000\"\n"},
+        {"a first stage that nobody answers", settings(LOGIN_SETTINGS), "", LOG_IN_AS_SAMPLE,
+         "WARNING: PollFirstStage - Connect to the first-stage log-in server failed", "  ip: 127.0.0.1:1", ""},
+        {"a tag that only scripts read", settings(""), "", READ_GOLD_STORE,
+         "WARNING: ReadSetting - Setting is not configured",
+         "  tag: goldStore, environment: production, file: " + SETTING_FILE, "\n\n"},
+        {"no settings file", "", "", READ_GOLD_STORE, "WARNING: ReadSetting - Setting is not configured",
+         "  tag: goldStore, environment: none found, file: " + SETTING_FILE + "\n  The file is missing or empty.",
+         "\n\n"},
+        {"an environment's name in capitals", "<S><testing/></S>", "<App><Environment>Testing</Environment></App>",
+         "Engine.Quit(0)", "WARNING: ReloadEnvironment - Environment file names none of the six environments",
+         "  environment: \"Testing\", file: KestrinAssets/Resource/Settings/AppEnvironment.xml", ""},
+        {"no environment element", settings(""), "<App/>", "Engine.Quit(0)",
+         "WARNING: ReloadEnvironment - Environment file names no environment; production is taken",
+         "  file: KestrinAssets/Resource/Settings/AppEnvironment.xml, expected: "
+         "<App><Environment>production</Environment></App>",
+         ""},
+        {"a misspelt module method", "", "",
+         MODULES +
+             "modules.EnterModlue, modules.EnterModule = modules.EnterModule, nil\n"
+             "Kestrin.GetModuleMgr():RegisterCallback(modules)\n" +
+             SCENE,
+         "WARNING: Process - Module table lacks the method; the step is passed over",
+         "  module: 7, method: EnterModule", ""},
+        {"no module table", "", "", SCENE, "WARNING: AddModule - No module table is registered, so no module starts",
+         "  module: 7", ""},
+        {"a pack that is not there", "", "", "print(Kestrin.GetFilePackMgr():LoadPack('Levels')); Engine.Quit(0)",
+         "WARNING: LoadPack - Pack cannot be loaded",
+         "  pack: Levels, file: Levels/Lua.fpa, reason: no such file in the hot-update folder or the installed assets",
+         "false\n"},
+    };
+    for (const auto& row : cases)
+    {
+        for (const auto& [file, text] :
+             {std::pair{"AppSetting.xml", row.setting}, {"AppEnvironment.xml", row.environment}})
+        {
+            if (text.empty())
+                std::filesystem::remove(folder.Path(SETTINGS + file));
+            else
+                folder.Write(SETTINGS + file, text);
+        }
+        Install(row.main);
+
+        const Outcome outcome = Host("--frames 600 --fast");
+        const std::size_t first = outcome.err.find(row.headline);
+        ASSERT_NE(first, std::string::npos) << row.mistake << '\n' << outcome.err;
+        EXPECT_EQ(outcome.err.find(row.headline, first + 1), std::string::npos) << row.mistake << '\n' << outcome.err;
+        EXPECT_THAT(outcome.err.substr(first), StartsWith(row.headline + '\n' + row.detail + '\n')) << row.mistake;
+        for (const char* internal : {"ERROR", "FAIL", "Script error", ".cpp", ".h,"})
+            EXPECT_THAT(outcome.err, Not(HasSubstr(internal))) << row.mistake;
+        if (!row.printed.empty())
+        {
+            EXPECT_EQ(outcome.out, row.printed) << row.mistake;
+        }
+    }
 }
 
 TEST_F(Programs, MistakesGetOneLineAndTheirStatus)

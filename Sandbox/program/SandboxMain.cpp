@@ -60,9 +60,16 @@ std::string Footer()
 {
     return "It prints its ports and its sample account as NAME=VALUE and then \"ready\", and serves until SIGINT or "
            "SIGTERM.\n\n"
-           "The log-in server listens on LOGIN_PORT (settings loginIP 127.0.0.1 and loginPort), and lets in the sample "
-           "account with its password, any other name, and guests. The picture verification listens on VERIFY_PORT "
-           "(verifyIp1, verifyIp2 and verifyPort).\n\n"
+           "The log-in server listens on LOGIN_PORT, and lets in the sample account with its password, any other "
+           "name, and guests. The picture verification listens on VERIFY_PORT. A log-in needs these settings:\n"
+           "  loginIP                   127.0.0.1\n"
+           "  loginPort                 LOGIN_PORT\n"
+           "  initGameName              Lobby (any name: the game whose themes the app lists)\n"
+           "  gameKind                  300 (any number from -32768 to 32767)\n"
+           "  verifyIp1, verifyIp2      127.0.0.1\n"
+           "  verifyPort                VERIFY_PORT\n\n"
+           "The ports are new on each run. run.sh starts the sandbox and, in its copy of the sample's AppSetting.xml, "
+           "puts each VALUE that it prints in place of @NAME@, as in <loginPort>@LOGIN_PORT@</loginPort>.\n\n"
            "Games: " +
            DescribeGames() +
            "; each sends back every command and pass command it gets. The finance service (5) pays welcome prizes in "

@@ -49,15 +49,18 @@ TEST(ExceptionCatcher, WhateverIsThrownIsRecordedAndTraced)
         std::function<int()> call;
         const char* recorded;
         const char* traced;
+        const char* reason;
     } cases[] = {
         {[]() -> int { throw Exception(7, "A.cpp", "Open", "Function failed"); },
          "ERROR: Catch an Tezzo Exception\n file: A.cpp, line: 7\n function: Open\n what: Function failed",
-         "ERROR: Catch an Tezzo Exception\n  file: A.cpp, line: 7\n  function: Open\n  what: Function failed\n"},
+         "ERROR: Catch an Tezzo Exception\n  file: A.cpp, line: 7\n  function: Open\n  what: Function failed\n",
+         "Function failed"},
         {[]() -> int { throw std::runtime_error("oops"); }, "ERROR: Catch a std::exception\nwhat: oops\n",
-         "\nERROR: Catch a std::exception\n  what: oops\n"},
-        {[]() -> int { throw 5; }, "ERROR: Catch an unknown exception\n", "\nERROR: Catch an unknown exception\n"},
+         "\nERROR: Catch a std::exception\n  what: oops\n", "oops"},
+        {[]() -> int { throw 5; }, "ERROR: Catch an unknown exception\n", "\nERROR: Catch an unknown exception\n",
+         "unknown exception"},
     };
-    for (const auto& [call, recorded, traced] : cases)
+    for (const auto& [call, recorded, traced, reason] : cases)
     {
         const TraceCapture trace;
         const ExceptionCatcher<int> catcher(call);
@@ -65,6 +68,7 @@ TEST(ExceptionCatcher, WhateverIsThrownIsRecordedAndTraced)
         EXPECT_TRUE(catcher.IsCaught());
         EXPECT_EQ(catcher.GetResult(), 0);
         EXPECT_EQ(catcher.GetErrorMessage(), recorded);
+        EXPECT_EQ(catcher.GetReason(), reason);
         EXPECT_EQ(trace.Text(), traced);
     }
     EXPECT_FALSE(RunGuarded(std::function<void()>()));

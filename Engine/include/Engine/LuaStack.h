@@ -41,8 +41,9 @@ public:
     /// From now on a chunk that begins with the sign is deciphered with the key.
     void SetKeyAndSign(ByteView key, ByteView sign);
 
-    /// Null restores the default, which writes to standard error.
+    /// Null restores the default, `WriteToStandardError`.
     void SetErrorLog(ErrorLog log) { m_errorLog = std::move(log); }
+    static void WriteToStandardError(const std::string& report);
 
     /// Puts the searcher at position 2 of `package.loaders`, and nowhere else.
     void AddSearcher(lua_CFunction searcher);
@@ -56,6 +57,11 @@ public:
     /// dumped (binary) chunk is refused, as it is by the base library's loaders. On failure it logs the message,
     /// pushes that instead and returns false.
     bool LoadBuffer(lua_State* state, ByteView chunk, const std::string& chunkName);
+
+    /// For a searcher of `require` that has found the module's chunk: pushes it compiled and returns 1, or raises
+    /// the error of loading it, naming the module, where it was found and why, on one line.
+    int PushModule(lua_State* state, const std::string& name, ByteView chunk, const std::string& chunkName,
+                   const std::string& foundIn) const;
 
     /// Loads the chunk and runs it.
     Outcome Run(ByteView chunk, const std::string& chunkName);
@@ -80,6 +86,10 @@ public:
 private:
     static int ToInteger(const luabridge::LuaRef& result);
     static int SearchFiles(lua_State* state);
+    /// The library's `require`, but that a module not found is told in one line, without the paths that lie outside
+    /// the app.
+    static int Require(lua_State* state);
+    static void WrapRequire(lua_State* state);
 
     void Open();
     bool Compile(lua_State* state, ByteView chunk, const std::string& chunkName) const;

@@ -1,11 +1,14 @@
 #include <Kestrin/core/Environment.h>
 
 #include <Kestrin/core/FindComp.h>
+#include <Kestrin/core/utils/Decimal.h>
 #include <Kestrin/files/FilePackManager.h>
 
 #include <Tezzo/Report.h>
 
 #include <tinyxml2.h>
+
+#include <algorithm>
 
 namespace Kestrin
 {
@@ -45,12 +48,37 @@ const tinyxml2::XMLElement* ParseFile(tinyxml2::XMLDocument& document, const std
     return nullptr;
 }
 
+bool IsKnown(const std::string& name)
+{
+    return std::ranges::any_of(TAGS, [&name](const auto& known) { return name == known.first; });
+}
+
+/// "production" when the file is missing, not well-formed or names none. A file that names none, or an environment
+/// that is none of the six, is named once.
 std::string ReadConfiguredName()
 {
+    const std::string text = ReadAsset(ENVIRONMENT_FILE);
     tinyxml2::XMLDocument document;
-    const tinyxml2::XMLElement* root = ParseFile(document, ReadAsset(ENVIRONMENT_FILE), ENVIRONMENT_FILE);
-    const tinyxml2::XMLElement* name = root ? root->FirstChildElement() : nullptr;
-    return name && name->GetText() ? name->GetText() : Environment::ENV_PRODUCTION;
+    const tinyxml2::XMLElement* root = ParseFile(document, text, ENVIRONMENT_FILE);
+    const tinyxml2::XMLElement* element = root ? root->FirstChildElement() : nullptr;
+    if (root && !(element && element->GetText()))
+    {
+        if (Report::IsFirstTime(ENVIRONMENT_FILE))
+            Report::Warning("ReloadEnvironment", "Environment file names no environment; production is taken")
+                .Detail("  file: %s, expected: <App><Environment>production</Environment></App>", ENVIRONMENT_FILE);
+        return Environment::ENV_PRODUCTION;
+    }
+    if (!element)
+        return Environment::ENV_PRODUCTION;
+
+    const std::string name = element->GetText();
+    // The settings file's lack of an element for it is the same mistake.
+    if (!IsKnown(name) && Report::IsFirstTime(ENVIRONMENT_FILE + name) && Report::IsFirstTime(SETTING_FILE + name))
+        Report::Warning("ReloadEnvironment", "Environment file names none of the six environments")
+            .Detail("  environment: \"%s\", file: %s", name, ENVIRONMENT_FILE)
+            .Detail("  The names are case-sensitive: program, development, testing, cloudTesting, iostesting, "
+                    "production.");
+    return name;
 }
 
 /// Names a settings text in which the environment has no element.
@@ -113,19 +141,58 @@ std::string Environment::GetEnvironmentTypeTag() const
 std::string ReadSetting(const std::string& tag)
 {
     const auto environment = FindComp<Environment>();
-    if (!environment)
-        return {};
+    return environment ? environment->ReadSetting(tag) : std::string();
+}
 
-    std::string value = environment->GetSetting()->GetTagData(tag);
+std::string Environment::ReadSetting(const std::string& tag) const
+{
+    std::string value = m_setting.GetTagData(tag);
     if (value.empty() && Report::IsFirstTime("ReadSetting " + tag))
     {
-        const std::string name = environment->GetEnvironmentType();
+        const std::string name = GetEnvironmentType();
         auto report = Report::Warning("ReadSetting", "Setting is not configured");
         report.Detail("  tag: %s, environment: %s, file: %s", tag, name.empty() ? "none found" : name, SETTING_FILE);
-        if (environment->IsSettingFileMissing())
+        if (IsSettingFileMissing())
             report.Detail("  The file is missing or empty.");
     }
     return value;
+}
+
+std::optional<std::string> SettingProblem::Text(const char* tag)
+{
+    std::string value = ReadSetting(tag);
+    if (!value.empty())
+        return value;
+
+    const auto environment = FindComp<Environment>();
+    const std::string name = environment ? environment->GetEnvironmentType() : std::string();
+    if (!environment || environment->IsSettingFileMissing())
+        Note(Tezzo::Sprintf("Setting %s is not configured: %s is missing or empty", tag, SETTING_FILE));
+    else if (name.empty())
+        Note(Tezzo::Sprintf("Setting %s is not configured: %s has no element for the environment", tag, SETTING_FILE));
+    else
+        Note(Tezzo::Sprintf("Setting %s is not configured for the environment %s in %s", tag, name, SETTING_FILE));
+    return std::nullopt;
+}
+
+void SettingProblem::NoteWrongValue(const char* tag, const std::string& value, const char* expected)
+{
+    if (Report::IsFirstTime(Tezzo::Sprintf("SettingProblem %s=%s", tag, value)))
+        Report::Warning("ReadSetting", "Setting has a value that cannot be used")
+            .Detail("  tag: %s, value: %s, expected: %s, file: %s", tag, value, expected, SETTING_FILE);
+    Note(Tezzo::Sprintf("Setting %s is not %s: \"%s\"", tag, expected, value));
+}
+
+void SettingProblem::NoteWrongValue(const char* tag, const std::string& value, const char* expected, long long least,
+                                    unsigned long long most)
+{
+    NoteWrongValue(tag, value, Tezzo::Sprintf("%s from %d to %u", expected, least, most).c_str());
+}
+
+void SettingProblem::Note(std::string sentence)
+{
+    if (m_sentence.empty())
+        m_sentence = std::move(sentence);
 }
 
 } // namespace Kestrin

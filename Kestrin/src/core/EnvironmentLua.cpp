@@ -23,7 +23,10 @@ void Environment::RegisterLua()
         .Method("GetAppPatchTimeStamp", &Environment::GetAppPatchTimeStamp)
         .Method("ValidateAppPatchTimeStamp", &Environment::ValidateAppPatchTimeStamp)
         .Method("ReloadEnvironment", &Environment::ReloadEnvironment);
-    ScriptNamespace().Class<SettingXML>("SettingXML").Method("GetTagData", &SettingXML::GetTagData);
+    // Scripts hold the reader of this component, which names a setting that they miss.
+    ScriptNamespace()
+        .Class<SettingXML>("SettingXML")
+        .Method("GetTagData", [](const SettingXML&, const std::string& tag) { return Kestrin::ReadSetting(tag); });
 }
 
 } // namespace Kestrin

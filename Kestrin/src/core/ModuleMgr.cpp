@@ -1,7 +1,10 @@
 #include <Kestrin/core/ModuleMgr.h>
 
 #include <Engine/LuaStack.h>
+#include <Kestrin/core/CoreStrategy.h>
+#include <Kestrin/core/Dari.h>
 #include <Tezzo/Report.h>
+#include <Tezzo/TickCountManager.h>
 
 namespace Kestrin
 {
@@ -12,13 +15,25 @@ using Tezzo::Report;
 void ModuleMgr::RegisterCallbackFromLua(LuaRef table)
 {
     m_table = std::move(table);
+    m_missingSteps.clear();
     m_state = STATE_WORKING;
 }
 
 void ModuleMgr::AddModule(int id)
 {
-    if (IsWorking() && !m_enterQueue.contains(id) && !m_running.contains(id))
+    if (!IsWorking())
+        return WarnOfMissingTable(id);
+    if (!m_enterQueue.contains(id) && !m_running.contains(id))
         m_startQueue.insert(id);
+}
+
+/// A scene's modules wait for a table that may never come.
+void ModuleMgr::WarnOfMissingTable(int id)
+{
+    if (!std::exchange(m_isMissingTableNamed, true))
+        Report::Warning("AddModule", "No module table is registered, so no module starts")
+            .Detail("  module: %d", id)
+            .Detail("  A script registers one with Kestrin.GetModuleMgr():RegisterCallback(modules).");
 }
 
 void ModuleMgr::RemoveModule(int id)
@@ -43,6 +58,13 @@ template <class... Args>
 std::optional<LuaRef> ModuleMgr::TakeStep(const char* step, int id, const Args&... args)
 {
     std::optional<LuaRef> result;
+    if (!HasStep(step))
+    {
+        if (m_missingSteps.insert(step).second)
+            Report::Warning("Process", "Module table lacks the method; the step is passed over")
+                .Detail("  module: %d, method: %s", id, step);
+        return result;
+    }
     try
     {
         result = m_table.CallMethod(step, id, args...);
@@ -55,6 +77,12 @@ std::optional<LuaRef> ModuleMgr::TakeStep(const char* step, int id, const Args&.
     }
     m_failures.erase({id, step});
     return result;
+}
+
+/// Whether calling the method would not call nil. Scripts may give the table a metatable that supplies its methods.
+bool ModuleMgr::HasStep(const char* step) const
+{
+    return !m_table.IsTable() || !m_table[step].IsNil();
 }
 
 void ModuleMgr::Process(float)
@@ -81,10 +109,28 @@ void ModuleMgr::StopReadyModules()
             m_running.erase(id);
             m_stopQueue.erase(id);
             m_unansweredStops.erase(id);
+            m_stopRefusals.erase(id);
+            continue;
         }
-        else if (!answer.mayGoOn)
+        WatchStopRefusal(id);
+        if (!answer.mayGoOn)
             return;
     }
+}
+
+/// Names a module that has held up its scene's change for long, once per stop.
+void ModuleMgr::WatchStopRefusal(int id)
+{
+    const std::uint64_t now = Tezzo::TickCountManager::GetTickCount();
+    std::uint64_t& since = m_stopRefusals.try_emplace(id, now).first->second;
+    if (since == 0 || now - since < STOP_WARNING_MS)
+        return;
+
+    since = 0;
+    const auto scenes = Dari::Instance() ? Dari::Instance()->GetCoreStrategy() : nullptr;
+    Report::Warning("IsReadyToStop", "Module has not been ready to stop for 10 s; the scene change waits for it")
+        .Detail("  module: %d, scene: %d, next scene: %d", id, scenes ? scenes->GetCurrentSceneId() : 0,
+                scenes ? scenes->GetNextSceneId() : 0);
 }
 
 ModuleMgr::StopAnswer ModuleMgr::AskToStop(int id)

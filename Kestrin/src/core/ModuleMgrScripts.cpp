@@ -59,11 +59,12 @@ void ModuleMgr::StartLua()
 {
     m_state = STATE_AWAIT_TABLE;
     const auto packs = FindComp<FilePackManager>();
-    const bool isPackOpen = packs && packs->LoadPack(MAIN_PACK);
+    const bool isPackOpen = packs && packs->TryLoadPack(MAIN_PACK);
     if (const auto outcome = LoadScript(MAIN_SCRIPT))
         m_bootFailure = outcome->error;
     else
         m_bootFailure = isPackOpen ? MAIN_SCRIPT_MISSING : DescribeUnopenedPack();
+    m_hasTriedMainScript = true;
 }
 
 std::optional<Outcome> ModuleMgr::LoadScript(const std::string& path)

@@ -218,7 +218,7 @@ void DownloadMgr::SubmitWork(const char* name, std::function<void()> job, Tezzo:
     const auto task = std::make_shared<std::packaged_task<void()>>([this, job = std::move(job)] {
         // A job that throws would leave its file uncounted, and the run without an end.
         if (const Tezzo::ExceptionCatcher<void> outcome(job); outcome.IsCaught())
-            ShowFailedMsg(DOWNLOAD_FAIL, outcome.GetErrorMessage());
+            ShowFailedMsg(DOWNLOAD_FAIL, outcome.GetReason());
     });
     const auto body = [task] { (*task)(); };
 

@@ -5,6 +5,7 @@
 #include <Engine/ZipReader.h>
 #include <Kestrin/core/FindComp.h>
 #include <Kestrin/files/FileManager.h>
+#include <Tezzo/Report.h>
 
 namespace Kestrin
 {
@@ -47,6 +48,23 @@ void FilePackManager::SetResourceXxTeaKeyAndSign(Engine::ByteView key, Engine::B
 }
 
 bool FilePackManager::LoadPack(const std::string& name)
+{
+    if (TryLoadPack(name))
+        return true;
+
+    const std::string fileName = name + "/Lua.fpa";
+    const auto files = FindComp<FileManager>();
+    const bool isThere = files && (files->IsFileExist(fileName, FileManager::FOLDER_HOT_UPDATE) ||
+                                   files->IsFileExist(fileName, FileManager::FOLDER_DEFAULT_ASSETS));
+    const char* reason = isThere ? "not a pack that this build can open; it may be cut short, or made with another key"
+                                 : "no such file in the hot-update folder or the installed assets";
+    if (Tezzo::Report::IsFirstTime("LoadPack " + name + reason))
+        Tezzo::Report::Warning("LoadPack", "Pack cannot be loaded")
+            .Detail("  pack: %s, file: %s, reason: %s", name, fileName, reason);
+    return false;
+}
+
+bool FilePackManager::TryLoadPack(const std::string& name)
 {
     // First, so that the old pack and the new are never in memory together.
     FreePack(name);

@@ -26,14 +26,21 @@ void FilePackManager::RegisterLua()
 
 int kestrin_pack_lua_loader(lua_State* state)
 {
-    const std::string path = Engine::LuaStack::PathOfModule(luaL_checkstring(state, 1));
+    const char* name = luaL_checkstring(state, 1);
+    const std::string path = Engine::LuaStack::PathOfModule(name);
+    const std::size_t slash = path.find('/');
     const auto packs = Kestrin::FindComp<Kestrin::FilePackManager>();
-
-    Engine::Bytes chunk;
-    if (!packs || !packs->GetDataFromPack(path, chunk))
+    if (!packs || slash == 0 || slash == std::string::npos)
         return 0;
 
-    // For a chunk that does not compile this leaves the message, which `require` adds to its error.
-    Engine::LuaStack::Instance()->LoadBuffer(state, chunk, path);
+    const std::string pack = path.substr(0, slash);
+    if (Engine::Bytes chunk; packs->GetDataFromPack(path, chunk))
+        return Engine::LuaStack::Instance()->PushModule(state, name, chunk, path, "the pack '" + pack + "'");
+
+    // What `require` lists among the places that it looked in.
+    if (packs->HasPack(pack))
+        lua_pushfstring(state, "\n\tno entry '%s' in the pack '%s'", path.c_str() + slash + 1, pack.c_str());
+    else
+        lua_pushfstring(state, "\n\tno pack '%s' is loaded", pack.c_str());
     return 1;
 }

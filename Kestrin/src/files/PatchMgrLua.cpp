@@ -11,10 +11,10 @@ constexpr char ON_CHECK_RESULT[] = "OnCheckingAssetsVersionResult";
 constexpr char ON_DOWNLOAD_RESULT[] = "OnResult";
 constexpr char ON_PROGRESS[] = "OnProgress";
 
-/// Empty unless the table has both functions.
-PatchMgr::Callbacks ReadCallbacks(const LuaRef& table, const char* onResult)
+/// Empty unless the table has both functions. `call` is the script's name of the method that takes it.
+PatchMgr::Callbacks ReadCallbacks(const char* call, const LuaRef& table, const char* onResult)
 {
-    if (!AcceptCallbacks("PatchMgr", table, {onResult, ON_PROGRESS}))
+    if (!AcceptCallbacks(call, table, {onResult, ON_PROGRESS}))
         return {};
 
     const auto method = [&table](const char* name) {
@@ -25,17 +25,17 @@ PatchMgr::Callbacks ReadCallbacks(const LuaRef& table, const char* onResult)
 
 bool CheckAssetsVersionForLua(PatchMgr& patches, int scene, const LuaRef& table, const std::string& revision)
 {
-    return patches.CheckAssetsVersion(scene, ReadCallbacks(table, ON_CHECK_RESULT), revision);
+    return patches.CheckAssetsVersion(scene, ReadCallbacks("CheckAssetsVersion", table, ON_CHECK_RESULT), revision);
 }
 
 bool DownloadAssetsForLua(PatchMgr& patches, int scene, const LuaRef& table)
 {
-    return patches.DownloadAssets(scene, ReadCallbacks(table, ON_DOWNLOAD_RESULT));
+    return patches.DownloadAssets(scene, ReadCallbacks("DownloadAssets", table, ON_DOWNLOAD_RESULT));
 }
 
 void SetDownloadCBForLua(PatchMgr& patches, const LuaRef& table)
 {
-    if (auto callbacks = ReadCallbacks(table, ON_DOWNLOAD_RESULT); callbacks.onResult)
+    if (auto callbacks = ReadCallbacks("SetDownloadCB", table, ON_DOWNLOAD_RESULT); callbacks.onResult)
         patches.SetDownloadCB(std::move(callbacks));
 }
 

@@ -85,7 +85,7 @@ void NetComp::Process(float /*seconds*/)
 
     // No script is there to take the error of a bad setting.
     if (const Tezzo::ExceptionCatcher<void> step(&NetComp::RunState, this, m_state.Tick()); step.IsCaught())
-        Fail(STATE_CONNECT_FAILED, step.GetErrorMessage());
+        Fail(STATE_CONNECT_FAILED, step.GetReason());
 
     // An abandoned session no longer reports its own end.
     if (m_isAbandoned && m_isAnnounced)

@@ -5,6 +5,7 @@
 #include "MemberRequest.h"
 #include <Kestrin/core/utils/Decimal.h>
 #include <Tezzo/Report.h>
+#include <Tezzo/String.h>
 
 namespace Kestrin
 {
@@ -40,6 +41,20 @@ void FillField(char (&field)[SIZE], const std::string& text)
     text.copy(field, SIZE - 1);
 }
 
+/// A dotted address, or "localhost" or "any" in any case.
+std::optional<Tezzo::IpAddress> ReadAddress(SettingProblem& problem, const char* tag)
+{
+    const std::optional<std::string> text = problem.Text(tag);
+    if (!text)
+        return std::nullopt;
+    if (Tezzo::IpAddress address; address.TryParse(*text))
+        return address;
+    if (const Tezzo::CainString name = *text; name == "localhost" || name == "any")
+        return Tezzo::IpAddress(*text);
+    problem.NoteWrongValue(tag, *text, "an IPv4 address");
+    return std::nullopt;
+}
+
 } // namespace
 
 bool NetComp::Admit(const char* call, bool isAllowed)
@@ -58,7 +73,8 @@ void NetComp::StartLoginByAccount(const Text& account, const Text& password, con
     if (!Admit("StartLoginByAccount", CanStartLogin()))
         return;
 
-    PrepareLogin(MakeParameters(account, password), Vek::LOGIN_OPTION_ACCOUNT);
+    if (!PrepareLogin(MakeParameters(account, password), Vek::LOGIN_OPTION_ACCOUNT))
+        return;
     if (!IsIn({STATE_VERIFY_CODE_INPUT}))
         return BeginLogin(LOGIN_TYPE_ACCOUNT, STATE_ACCOUNT_LOGIN);
 
@@ -78,8 +94,9 @@ void NetComp::StartLoginByLc(const Text& code, const Text& kind)
         return;
 
     const bool hasOwnOption = IsIn({STATE_PHONE_LOGIN}) && kind == PHONE_KIND_WITH_OPTION;
-    PrepareLogin(ConvertToConnectParamFromFBLc(code), hasOwnOption ? Vek::LOGIN_OPTION_PHONE : Vek::LOGIN_OPTION_CODE);
-    m_state = STATE_ACCOUNT_LOGIN;
+    if (PrepareLogin(ConvertToConnectParamFromFBLc(code),
+                     hasOwnOption ? Vek::LOGIN_OPTION_PHONE : Vek::LOGIN_OPTION_CODE))
+        m_state = STATE_ACCOUNT_LOGIN;
 }
 
 void NetComp::StartGuestLogin(bool web)
@@ -132,15 +149,25 @@ Vek::ConnectParameters NetComp::MakeParameters(const Text& userName, const Text&
     return parameters;
 }
 
-/// Completes the parameters from the settings and the device. Nothing changes when it throws.
-void NetComp::PrepareLogin(Vek::ConnectParameters parameters, Vek::LoginOption option)
+/// Completes the parameters from the settings and the device. False, with the log-in failed in a sentence that names
+/// the setting, when one cannot be used; nothing else changes then.
+bool NetComp::PrepareLogin(Vek::ConnectParameters parameters, Vek::LoginOption option)
 {
+    SettingProblem problem;
+    const std::optional<Tezzo::IpAddress> host = ReadAddress(problem, SettingXML::TAG_LOGIN_IP);
+    const std::optional<std::uint16_t> port = problem.Decimal<std::uint16_t>(SettingXML::TAG_LOGIN_PORT);
+    const std::optional<std::string> gameName = problem.Text(SettingXML::TAG_INIT_GAME_NAME);
+    const std::optional<std::int16_t> gameKind = problem.Decimal<std::int16_t>(SettingXML::TAG_GAME_KIND);
+    if (problem.IsFound())
+    {
+        Fail(STATE_CONNECT_FAILED, problem.GetSentence());
+        return false;
+    }
+
     const auto device = Device();
-    parameters.m_loginServer = {Tezzo::IpAddress(ReadSetting(SettingXML::TAG_LOGIN_IP)),
-                                ReadDecimalSetting<std::uint16_t>(SettingXML::TAG_LOGIN_PORT)};
-    parameters.m_gameName = ReadSetting(SettingXML::TAG_INIT_GAME_NAME);
-    parameters.m_clientKey = {static_cast<std::int16_t>(ReadDecimalSetting<std::int32_t>(SettingXML::TAG_GAME_KIND)),
-                              static_cast<Vek::UserClientType>(device->GetUserClientType(true))};
+    parameters.m_loginServer = {*host, *port};
+    parameters.m_gameName = *gameName;
+    parameters.m_clientKey = {*gameKind, static_cast<Vek::UserClientType>(device->GetUserClientType(true))};
     parameters.m_reconnectInterval = RECONNECT_INTERVAL;
     parameters.m_loginOption = option;
     m_parameters = std::move(parameters);
@@ -150,6 +177,7 @@ void NetComp::PrepareLogin(Vek::ConnectParameters parameters, Vek::LoginOption o
     m_transferRequest.clientType = static_cast<std::uint16_t>(m_parameters.m_clientKey.clientType);
     FillField(m_transferRequest.clientVersion, device->GetVersion());
     FillField(m_transferRequest.deviceId, device->GetDeviceId(false));
+    return true;
 }
 
 } // namespace Kestrin

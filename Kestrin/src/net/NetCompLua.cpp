@@ -51,7 +51,7 @@ LuaRef MakeThemeTable(const Vek::ThemeInfo& theme)
 
 void NetComp::RegiterCallback(const LuaRef& table)
 {
-    const bool isComplete = AcceptCallbacks("RegiterCallback", table,
+    const bool isComplete = AcceptCallbacks("RegisterCallback", table,
                                             {"OnConnected", "OnConnectFailed", "OnAccessDenied", "OnFacebookLoginError",
                                              "OnFacebookAutoLogin", "OnLineLoginError", "OnWeChatLoginError",
                                              "OnAppleLoginError", "OnAppleAutoLogin"});
@@ -60,7 +60,7 @@ void NetComp::RegiterCallback(const LuaRef& table)
 
 void NetComp::RegiterOnCommand(const LuaRef& table)
 {
-    if (AcceptCallbacks("RegiterOnCommand", table, {"OnCommand"}))
+    if (AcceptCallbacks("RegisterOnCommand", table, {"OnCommand"}))
         m_processor.RegisterCallback(table);
 }
 

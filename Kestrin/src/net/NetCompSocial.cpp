@@ -72,7 +72,7 @@ void NetComp::AwaitReply(HttpReqElement request, STATE waiting, std::function<vo
                           if (self.m_requestSerial != serial || self.m_state.Next() != waiting)
                               return;
                           if (const Tezzo::ExceptionCatcher<void> reply(handler, self, response); reply.IsCaught())
-                              self.Fail(STATE_CONNECT_FAILED, reply.GetErrorMessage());
+                              self.Fail(STATE_CONNECT_FAILED, reply.GetReason());
                       }));
 }
 

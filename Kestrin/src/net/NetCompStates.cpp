@@ -3,6 +3,7 @@
 #include <Kestrin/net/NetComp.h>
 
 #include <Kestrin/core/Script.h>
+#include <Tezzo/Report.h>
 
 namespace Kestrin
 {
@@ -142,12 +143,17 @@ void NetComp::PollFirstStage()
     }
     else if (isPassed)
         m_state = STATE_ACCOUNT_LOGIN_L2;
-    else if (state == Vek::CS_CONNECT_FAILED || state == Vek::CS_DISCONNECTED ||
-             m_state.ElapsedTicks() >= FIRST_STAGE_LIMIT_MS)
-    {
-        ReleaseFirstStage();
-        Fail(STATE_CONNECT_FAILED, "STATE_ACCOUNT_LOGIN_L1 IsConnectFailed");
-    }
+    else if (state == Vek::CS_CONNECT_FAILED || state == Vek::CS_DISCONNECTED)
+        FailFirstStage("Connect to the first-stage log-in server failed");
+    else if (m_state.ElapsedTicks() >= FIRST_STAGE_LIMIT_MS)
+        FailFirstStage("First-stage log-in server did not redirect within 60 s");
+}
+
+void NetComp::FailFirstStage(const char* reason)
+{
+    Tezzo::Report::Warning("PollFirstStage", reason).Detail("  ip: %s", m_parameters.m_loginServer.ToString());
+    ReleaseFirstStage();
+    Fail(STATE_CONNECT_FAILED, "STATE_ACCOUNT_LOGIN_L1 IsConnectFailed");
 }
 
 /// Closes its connection at once, and keeps the code that the nickname's registration needs.

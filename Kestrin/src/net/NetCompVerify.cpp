@@ -42,9 +42,12 @@ void NetComp::ConnectFailedWithHSServer()
 
 void NetComp::StartVerification()
 {
-    const auto port = ReadDecimalSetting<std::uint16_t>(SettingXML::TAG_VERIFY_PORT);
-    std::vector<VerifyConnectEntry> servers = {{ReadSetting(SettingXML::TAG_VERIFY_IP_1), port},
-                                               {ReadSetting(SettingXML::TAG_VERIFY_IP_2), port}};
+    SettingProblem problem;
+    const std::optional<std::uint16_t> port = problem.Decimal<std::uint16_t>(SettingXML::TAG_VERIFY_PORT);
+    if (!port)
+        return Fail(STATE_CONNECT_FAILED, problem.GetSentence());
+    std::vector<VerifyConnectEntry> servers = {{ReadSetting(SettingXML::TAG_VERIFY_IP_1), *port},
+                                               {ReadSetting(SettingXML::TAG_VERIFY_IP_2), *port}};
     m_verifier = std::make_unique<VerifyCodeModel>(this, std::move(servers));
     m_verifier->Reset();
 }

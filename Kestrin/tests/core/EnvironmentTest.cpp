@@ -85,7 +85,7 @@ TEST_F(Environments, AFaultySettingsFileIsNamedOnceWithTheFileAndWhy)
     const Tezzo::Testing::TraceCapture trace;
     WriteAsset(ENVIRONMENT_FILE, "<a><b>staging</b></a>");
     Boot();
-    RunScript("env = Kestrin.GetEnvironment(); env:ReloadSetting()");
+    RunScript("env = Kestrin.GetEnvironment(); env:ReloadSetting(); env:SetEnvironmentType('nowhere')");
     WriteUpdate(SETTING_FILE, Encipher("<s>\n<staging>\n<loginIP>x</loginIP>\n</s>"));
     RunScript("env:ReloadSetting(); env:ReloadSetting()");
     WriteUpdate(SETTING_FILE, "");
@@ -93,7 +93,10 @@ TEST_F(Environments, AFaultySettingsFileIsNamedOnceWithTheFileAndWhy)
     EXPECT_EQ(ReadSetting("unsetTag"), "");
 
     const std::string blocks[] = {
-        "WARNING: LoadSetting - Settings file has no element for the environment\n  environment: staging" + FILE,
+        // The environment file's mistake is named for that file only.
+        "WARNING: ReloadEnvironment - Environment file names none of the six environments\n"
+        "  environment: \"staging\", file: KestrinAssets/Resource/Settings/AppEnvironment.xml\n",
+        "WARNING: LoadSetting - Settings file has no element for the environment\n  environment: nowhere" + FILE,
         "WARNING: LoadSetting - Settings file is not well-formed XML\n"
         "  file: KestrinAssets/Resource/Settings/AppSetting.xml, line: 2, error: XML_ERROR_MISMATCHED_ELEMENT\n",
         "WARNING: ReadSetting - Setting is not configured\n"
@@ -103,7 +106,7 @@ TEST_F(Environments, AFaultySettingsFileIsNamedOnceWithTheFileAndWhy)
     const std::string text = trace.Text();
     for (const std::string& block : blocks)
         EXPECT_THAT(text, testing::HasSubstr(block));
-    EXPECT_EQ(std::ranges::count_if(trace.Lines(), [](const auto& line) { return line.starts_with("WARNING"); }), 3)
+    EXPECT_EQ(std::ranges::count_if(trace.Lines(), [](const auto& line) { return line.starts_with("WARNING"); }), 4)
         << text;
 }
 

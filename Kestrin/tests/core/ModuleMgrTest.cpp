@@ -1,6 +1,7 @@
 #include "Probe.h"
 
 #include <Kestrin/core/ModuleMgr.h>
+#include <Tezzo/Testing/FakeClock.h>
 #include <Tezzo/Testing/TraceCapture.h>
 
 namespace Kestrin::Testing
@@ -70,6 +71,50 @@ TEST_F(Modules, AnswerOfOneThatIsNotReadyDecidesWhetherTheNextMayStop)
         EXPECT_THAT(Frames(), ElementsAreArray(stopped)) << answer;
     }
     EXPECT_TRUE(trace.Contains("IsReadyToStop must return a table"));
+}
+
+TEST_F(Modules, AModuleThatHoldsUpItsStopForTenSecondsIsNamedOnceAndWaitedFor)
+{
+    Tezzo::Testing::FakeClock clock;
+    const Tezzo::Testing::TraceCapture trace;
+    RunScript("answers[4] = {false}");
+    manager->AddModule(4);
+    Frames(4);
+    manager->RemoveModule(4);
+
+    const std::string HEADLINE = "WARNING: IsReadyToStop - Module has not been ready to stop for 10 s";
+    for (const auto step : {std::chrono::seconds(9), std::chrono::seconds(1), std::chrono::seconds(30)})
+    {
+        Frames();
+        clock.Advance(step);
+    }
+    Frames();
+    EXPECT_EQ(trace.Text().find(HEADLINE), trace.Text().rfind(HEADLINE));
+    EXPECT_THAT(trace.Text(), testing::HasSubstr(HEADLINE + "; the scene change waits for it\n  module: 4, scene: "));
+    EXPECT_FALSE(manager->IsAllStopped());
+
+    RunScript("answers[4] = {true}");
+    EXPECT_THAT(Frames(), ElementsAre("StopModule 4"));
+}
+
+TEST_F(Modules, AMissingStepIsNamedOnceAndPassedOver)
+{
+    const Tezzo::Testing::TraceCapture trace;
+    // The misspelt name stands where the right one is missing.
+    RunScript("local plain = {IsReadyToStop = function() return {true} end}\n"
+              "for _, name in ipairs{'StartModule', 'EnterModlue', 'StopModule'} do\n"
+              "    plain[name] = function(_, id) Record(name, id) end\n"
+              "end\n"
+              "Kestrin.GetModuleMgr():RegisterCallback(plain)");
+    manager->AddModule(1);
+    manager->AddModule(2);
+    EXPECT_THAT(Frames(6), ElementsAre("StartModule 1", "StartModule 2"));
+    manager->RemoveModule(2);
+
+    EXPECT_THAT(Frames(2), ElementsAre("StopModule 2"));
+    EXPECT_EQ(trace.Text(), "WARNING: Process - Module table lacks the method; the step is passed over\n"
+                            "  module: 1, method: EnterModule\n");
+    EXPECT_THAT(TakeScriptErrors(), IsEmpty());
 }
 
 TEST_F(Modules, FailedStepIsTriedAgainAndAtLastPassedOver)

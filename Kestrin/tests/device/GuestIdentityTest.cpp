@@ -119,6 +119,18 @@ TEST_F(GuestIdentity, TheFirstRunBindsNewIdsAndTheSecondConfirmsThem)
     EXPECT_THAT(Targets(), ElementsAre("/guest/device", "/guest/token/" + storage + "?game=1019", "/guest/code"));
 }
 
+TEST_F(GuestIdentity, ARecordThatCannotBeReplacedLeavesNoDraftBehind)
+{
+    // Not even the superuser can put a file where a folder with something in it stands.
+    std::filesystem::create_directories(writable.Path(DEVICE_FILE) + "/inside");
+    GuestRequest().RequestUserLC(NATIVE);
+    ASSERT_TRUE(RunUntil([&] { return server.GetRequests().size() >= 2; }));
+    RunFrames(10);
+
+    EXPECT_TRUE(std::filesystem::is_directory(writable.Path(DEVICE_FILE)));
+    EXPECT_FALSE(std::filesystem::exists(writable.Path(DEVICE_FILE + ".tmp")));
+}
+
 TEST_F(GuestIdentity, ALostAppRecordIsRecoveredWithEncodedIdsThatAnalyticsNeverSees)
 {
     writable.Write(DEVICE_FILE, R"({"DeviceStorageID":"../s?&x= y","DeviceID":"d#1"})");

@@ -78,8 +78,14 @@ TEST_F(Packs, RequireTakesPackEntriesBeforeFiles)
     EXPECT_EQ(Eval("require 'Game.secret'"), "deciphered");
     EXPECT_EQ(Eval("require 'Game.empty'"), "file");
     EXPECT_THAT(ErrorOf("require 'secret'"), HasSubstr("not found"));
-    EXPECT_THAT(ErrorOf("require 'Game.broken'"), HasSubstr("unexpected symbol"));
-    EXPECT_EQ(TakeScriptErrors().size(), 1u);
+    EXPECT_THAT(ErrorOf("require 'Game.missing'"),
+                HasSubstr("module 'Game.missing' not found: no entry 'missing.lua' in the pack 'Game'; no file "));
+    EXPECT_THAT(ErrorOf("require 'Other.missing'"), HasSubstr("not found: no pack 'Other' is loaded; no file "));
+    EXPECT_THAT(ErrorOf("require 'Game.broken'"),
+                HasSubstr("error loading module 'Game.broken' from the pack 'Game': [string \"Game/broken.lua\"]:1: "
+                          "unexpected symbol"));
+    // Only by the error that `require` raises.
+    EXPECT_THAT(TakeScriptErrors(), testing::IsEmpty());
 
     EXPECT_EQ(RunScript("packs:FreePack('Game'); return require 'Game/ui/button'").As<std::string>(), "file");
 }

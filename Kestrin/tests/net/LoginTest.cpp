@@ -176,19 +176,26 @@ TEST_F(LoginTest, LeavingForTheLogInSceneEndsALogInAtAnyStep)
     }
 }
 
-TEST_F(LoginTest, ABadSettingIsAScriptErrorOrElseAConnectFailure)
+TEST_F(LoginTest, ABadSettingFailsTheLogInWithASentenceThatNamesIt)
 {
-    for (const Settings& bad : {Settings{{"loginPort", "http"}}, Settings{{"loginPort", "70000"}},
-                                Settings{{"gameKind", ""}}, Settings{{"loginIP", "nowhere"}}})
+    const std::pair<Settings, std::string> cases[] = {
+        {{{"loginPort", "http"}}, "Setting loginPort is not a decimal number from 0 to 65535: \"http\""},
+        {{{"loginPort", "70000"}}, "Setting loginPort is not a decimal number from 0 to 65535: \"70000\""},
+        {{{"gameKind", ""}},
+         "Setting gameKind is not configured for the environment production in "
+         "KestrinAssets/Resource/Settings/AppSetting.xml"},
+        {{{"loginIP", "nowhere"}}, "Setting loginIP is not an IPv4 address: \"nowhere\""},
+    };
+    for (const auto& [bad, sentence] : cases)
     {
         Reboot(bad);
-        EXPECT_NE(ErrorOf(ALICE), "");
-        EXPECT_THAT(Outcome("net:StartLoginByPhone('code', '1')"), StartsWith("OnConnectFailed "));
+        EXPECT_EQ(Outcome(ALICE), "OnConnectFailed " + sentence);
+        EXPECT_EQ(Outcome("net:StartLoginByPhone('code', '1')"), "OnConnectFailed " + sentence);
     }
 
     Reboot({{"verifyPort", "none"}});
     verifier.Suspect("alice");
-    EXPECT_THAT(Outcome(ALICE), StartsWith("OnConnectFailed "));
+    EXPECT_EQ(Outcome(ALICE), "OnConnectFailed Setting verifyPort is not a decimal number from 0 to 65535: \"none\"");
 }
 
 TEST_F(LoginTest, PhoneAndYahooCodesTravelAsIdentities)

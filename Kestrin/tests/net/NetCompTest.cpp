@@ -92,9 +92,9 @@ TEST_F(NetCompTest, CallbacksAreTakenAllTogetherOrNotAtAll)
         "for _ = 1, 2 do net:RegisterOnCommand({OnComand = print}); net:FBFriendsCallback({OnFBGetFriendsResult = "
         "print}); net:RegisterOnCommand(nil) end");
     const std::string REFUSED = " - Callback table lacks a function and is refused\n  function: ";
-    EXPECT_EQ(trace.Text(), "WARNING: RegiterCallback" + REFUSED + "OnAppleAutoLogin\n" + "WARNING: RegiterOnCommand" +
-                                REFUSED + "OnCommand\n" + "WARNING: FBFriendsCallback" + REFUSED +
-                                "OnFBInviteFriendsResult\n");
+    EXPECT_EQ(trace.Text(), "WARNING: RegisterCallback" + REFUSED + "OnAppleAutoLogin\n" +
+                                "WARNING: RegisterOnCommand" + REFUSED + "OnCommand\n" + "WARNING: FBFriendsCallback" +
+                                REFUSED + "OnFBInviteFriendsResult\n");
 }
 
 TEST_F(NetCompTest, CommandsTravelBothWaysAndArriveInOrderFivePerFrame)

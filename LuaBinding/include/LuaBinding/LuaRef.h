@@ -273,4 +273,11 @@ inline void SetErrorLog(lua_State* state, std::function<void(const std::string&)
     detail::Runtime::Of(state)->SetErrorLog(std::move(log));
 }
 
+/// Turns an exception that a bound function throws into the text of the script error that it raises; by default, its
+/// `what()`.
+inline void SetExceptionText(lua_State* state, std::function<std::string(const std::exception&)> text)
+{
+    detail::Runtime::Of(state)->SetExceptionText(std::move(text));
+}
+
 } // namespace luabridge

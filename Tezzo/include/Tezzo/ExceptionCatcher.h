@@ -14,6 +14,8 @@ class ExceptionCatcherBase
 public:
     bool IsCaught() const { return m_isCaught; }
     const std::string& GetErrorMessage() const { return m_errorMessage; }
+    /// What went wrong, without where in the code: the text to show a script or a user.
+    const std::string& GetReason() const { return m_reason; }
 
     /// Each records one exception and traces it at the error level.
     void OnCatchTezzoException(const Exception& e);
@@ -39,6 +41,7 @@ private:
 
     bool m_isCaught = false;
     std::string m_errorMessage;
+    std::string m_reason;
 };
 
 template <class R>

@@ -28,6 +28,7 @@ void ExceptionCatcherBase::OnCatch()
 void ExceptionCatcherBase::OnCatchTezzoException(const Exception& e)
 {
     m_isCaught = true;
+    m_reason = e.GetMessage();
     m_errorMessage = Sprintf("ERROR: Catch an Tezzo Exception\n file: %s, line: %u\n function: %s\n what: %s",
                              e.GetFile(), e.GetLine(), e.GetFunction(), e.GetMessage());
 
@@ -42,6 +43,7 @@ void ExceptionCatcherBase::OnCatchTezzoException(const Exception& e)
 void ExceptionCatcherBase::OnCatchStdException(const std::exception& e)
 {
     m_isCaught = true;
+    m_reason = e.what();
     m_errorMessage = Sprintf("ERROR: Catch a std::exception\nwhat: %s\n", e.what());
 
     const std::lock_guard lock(*Trace::GetMutex());
@@ -54,6 +56,7 @@ void ExceptionCatcherBase::OnCatchUnknown()
 {
     m_isCaught = true;
     m_errorMessage = "ERROR: Catch an unknown exception\n";
+    m_reason = "unknown exception";
 
     Trace::Write(Trace::LEVEL_ERROR, "\nERROR: Catch an unknown exception");
 }

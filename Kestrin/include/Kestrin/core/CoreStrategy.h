@@ -41,6 +41,8 @@ public:
     void ChangeScene(int scene) { ChangeSceneForLua(scene, {}); }
 
     int GetCurrentSceneId() const { return m_current.id; }
+    /// The scene that the change under way leads to; 0 when none is under way.
+    int GetNextSceneId() const { return m_next.id; }
     /// The boot is over, and no change is under way or waiting. The scene's modules may still be starting.
     bool IsIdle() const;
 

@@ -41,6 +41,8 @@ public:
 
     /// Never null.
     SettingXML* GetSetting() { return &m_setting; }
+    /// A setting of the selected environment; the first time that a tag is found empty, a warning names it.
+    std::string ReadSetting(const std::string& tag) const;
     /// Whether the settings file was missing or empty at the last load. Any thread.
     bool IsSettingFileMissing() const { return m_isSettingFileMissing; }
 

@@ -21,6 +21,8 @@ class ModuleMgr : public IProcess
 {
 public:
     static constexpr int MAX_ATTEMPTS = 10;
+    /// How long a module may answer that it is not ready to stop before a warning names it. The change waits on.
+    static constexpr std::uint64_t STOP_WARNING_MS = 10000;
 
     /// Loads the main pack and runs the main script.
     void StartLua();
@@ -30,6 +32,8 @@ public:
     /// Why the main script could not run: its pack or its file is missing or unreadable, or it failed. Empty when it
     /// ran, and before it was tried. The framework goes on either way; a development host may end instead.
     const std::string& GetBootFailure() const { return m_bootFailure; }
+    /// Whether `StartLua` has run the main script, or found that it cannot.
+    bool HasTriedMainScript() const { return m_hasTriedMainScript; }
 
     void RegisterCallbackFromLua(luabridge::LuaRef table);
 
@@ -79,6 +83,9 @@ private:
     };
 
     bool IsWorking() const { return m_state.Current() == STATE_WORKING; }
+    void WarnOfMissingTable(int id);
+    void WatchStopRefusal(int id);
+    bool HasStep(const char* step) const;
 
     void StopReadyModules();
     StopAnswer AskToStop(int id);
@@ -101,10 +108,14 @@ private:
     Ids m_running;                                              ///< Those of the stop queue too.
     std::map<std::pair<int, std::string_view>, int> m_failures; ///< In a row, by module and step.
     Ids m_unansweredStops;                                      ///< Those whose wait has been reported.
+    std::map<int, std::uint64_t> m_stopRefusals; ///< The tick of the first refusal, by stopping module; 0 once named.
+    std::set<std::string_view> m_missingSteps;   ///< Those of the table that have been named.
+    bool m_isMissingTableNamed = false;
     luabridge::LuaRef m_table;
     luabridge::LuaRef m_sceneBundle;
     bool m_isOnEnter = false;
     std::string m_bootFailure;
+    bool m_hasTriedMainScript = false;
 };
 
 } // namespace Kestrin

@@ -26,10 +26,13 @@ public:
 
     void SetResourceXxTeaKeyAndSign(Engine::ByteView key, Engine::ByteView sign);
 
-    /// Opens the hot-update copy, or else the installed one. When neither opens, no pack is left under the name, and
-    /// the result is false.
+    /// Opens the hot-update copy, or else the installed one. When neither opens, no pack is left under the name, the
+    /// result is false, and a warning names the pack and why, once.
     bool LoadPack(const std::string& name);
+    /// `LoadPack` for a caller that tells of the failure itself.
+    bool TryLoadPack(const std::string& name);
     void FreePack(const std::string& name) { m_packs.erase(name); }
+    bool HasPack(const std::string& name) const { return m_packs.contains(name); }
     /// False for an empty entry too.
     bool GetDataFromPack(const std::string& packPath, Engine::Bytes& data) const;
     /// The script's integer result; 0 when it is missing or fails.

@@ -290,6 +290,7 @@ private:
     void EnterState(STATE state);
     void StartFirstStage();
     void PollFirstStage();
+    void FailFirstStage(const char* reason);
     void CloseFirstStage();
     void ReleaseFirstStage();
     void ConnectSession();
@@ -321,7 +322,7 @@ private:
     void BeginLogin(LoginType type, STATE state);
     static Vek::ConnectParameters ConvertToConnectParamFromFBLc(const Text& code) { return MakeParameters(code, {}); }
     static Vek::ConnectParameters MakeParameters(const Text& userName, const Text& password);
-    void PrepareLogin(Vek::ConnectParameters parameters, Vek::LoginOption option);
+    bool PrepareLogin(Vek::ConnectParameters parameters, Vek::LoginOption option);
     void PollGuestCode();
 
     // NetCompVerify.cpp

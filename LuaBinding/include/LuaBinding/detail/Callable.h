@@ -106,7 +106,7 @@ int Guard(lua_State* state, const Body& body)
     catch (const std::exception& exception)
     {
         position = arguments.GetPosition();
-        lua_pushstring(state, exception.what());
+        lua_pushstring(state, Runtime::Of(state)->TextOf(exception).c_str());
     }
 
     const char* message = lua_tostring(state, -1);

@@ -80,6 +80,14 @@ public:
 
     void SetErrorLog(ErrorLog log) { m_errorLog = std::move(log); }
 
+    using ExceptionText = std::function<std::string(const std::exception&)>;
+    void SetExceptionText(ExceptionText text) { m_exceptionText = std::move(text); }
+    /// What a script is told of an exception that a bound function throws.
+    std::string TextOf(const std::exception& exception) const
+    {
+        return m_exceptionText ? m_exceptionText(exception) : exception.what();
+    }
+
     /// Pops a value into the registry and returns its slot.
     int Keep(lua_State* state)
     {
@@ -180,6 +188,7 @@ private:
     int m_errorHandler;
     int m_depth = 0;
     ErrorLog m_errorLog;
+    ExceptionText m_exceptionText;
 
     std::mutex m_mutex;
     std::vector<int> m_abandoned;

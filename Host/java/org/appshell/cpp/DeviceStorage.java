@@ -27,6 +27,12 @@ final class DeviceStorage {
             Files.writeString(draft, content);
             Files.move(draft, file, StandardCopyOption.ATOMIC_MOVE);
         } catch (IOException e) {
+            // A draft that a full disk cut short is of no use to the next save.
+            try {
+                Files.deleteIfExists(draft);
+            } catch (IOException ignored) {
+                e.addSuppressed(ignored);
+            }
             throw new UncheckedIOException(e);
         }
     }
