@@ -27,8 +27,20 @@ void Dispatcher::Misbehave(std::uint8_t type, Misdeed misdeed)
 {
     m_loop.Run([&] {
         const Handler handler = GetStandingHandler(type);
-        const Handler misbehaving[] = {InTurn({handler, handler}), StaySilent(), Unheard(handler), ResetConnection()};
+        const Handler hold = [this, handler](Connection& client, const Frame& frame) {
+            m_held.push_back([&client, frame, handler] { handler(client, frame); });
+        };
+        const Handler misbehaving[] = {InTurn({handler, handler}), StaySilent(),         Unheard(handler),
+                                       ResetConnection(),          RepeatFirst(handler), hold};
         m_singleUseHandlers.emplace(type, misbehaving[static_cast<int>(misdeed)]);
+    });
+}
+
+void Dispatcher::ReleaseHeld()
+{
+    m_loop.Run([this] {
+        for (const auto& answer : std::exchange(m_held, {}))
+            answer();
     });
 }
 

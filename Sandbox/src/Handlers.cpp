@@ -83,7 +83,11 @@ Handler InTurn(std::vector<Handler> handlers)
     };
 }
 
-Handler Unheard(Handler handler)
+namespace
+{
+
+/// Runs the handler, and then lets `edit` change the frames that it sent before they go.
+Handler Rework(Handler handler, std::function<void(std::vector<Bytes>&)> edit)
 {
     /// Holds back what is sent, and forwards all else.
     class Holding : public Connection
@@ -101,15 +105,32 @@ Handler Unheard(Handler handler)
         Connection& m_client;
     };
 
-    return [handler](Connection& client, const Frame& frame) {
+    return [handler, edit](Connection& client, const Frame& frame) {
         Holding holding(client);
         handler(holding, frame);
         client.login = holding.login;
-        if (!holding.sent.empty())
-            holding.sent.pop_back();
+        edit(holding.sent);
         for (const Bytes& bytes : holding.sent)
             client.SendBytes(bytes);
     };
+}
+
+} // namespace
+
+Handler Unheard(Handler handler)
+{
+    return Rework(std::move(handler), [](std::vector<Bytes>& sent) {
+        if (!sent.empty())
+            sent.pop_back();
+    });
+}
+
+Handler RepeatFirst(Handler handler)
+{
+    return Rework(std::move(handler), [](std::vector<Bytes>& sent) {
+        if (!sent.empty())
+            sent.insert(sent.begin(), sent.front());
+    });
 }
 
 Handler CutFrame(const Frame& frame)

@@ -44,7 +44,7 @@ void FillField(char (&field)[SIZE], const std::string& text)
 
 bool NetComp::Admit(const char* call, bool isAllowed)
 {
-    const std::pair<std::string_view, STATE> refusal(call, GetState());
+    const std::pair<std::string_view, STATE> refusal(call, GetAskedState());
     if (isAllowed)
         m_refusals.clear();
     else if (m_refusals.insert(refusal).second)

@@ -31,10 +31,15 @@ public:
         STAY_SILENT,
         LOSE_ANSWER, ///< Does what is asked; the last frame that it sends, its answer, never arrives.
         DROP_LINK,   ///< Breaks the connection off instead of answering.
+        REPEAT_PART, ///< Answers, and its first frame comes twice.
+        HOLD,        ///< Answers only when `ReleaseHeld` is called.
     };
 
     /// Handles the next frame of the type as the standing handler would, with the misdeed.
     void Misbehave(std::uint8_t type, Misdeed misdeed);
+
+    /// Answers the requests that were held, in their order, as the standing handler did when they came.
+    void ReleaseHeld();
 
     /// In the order of arrival, whether handled or not.
     std::vector<Frame> GetFrames() const;
@@ -56,6 +61,7 @@ private:
     std::multimap<std::uint8_t, Handler> m_singleUseHandlers;
     Handler m_defaultHandler = StaySilent();
     std::vector<Frame> m_frames;
+    std::vector<std::function<void()>> m_held;
     bool m_isRecording = true;
 };
 

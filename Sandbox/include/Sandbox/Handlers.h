@@ -46,6 +46,9 @@ Handler InTurn(std::vector<Handler> handlers);
 /// never says so. What it sends before that still arrives.
 Handler Unheard(Handler handler);
 
+/// Runs the handler, whose first frame then arrives twice.
+Handler RepeatFirst(Handler handler);
+
 /// Sends the first half of the frame, and closes.
 Handler CutFrame(const Frame& frame);
 /// A frame of the type with a payload of the longest size, or of one byte more.
