@@ -1,5 +1,6 @@
 #include <Sandbox/Dispatcher.h>
 
+#include <exception>
 #include <utility>
 
 namespace Sandbox
@@ -27,8 +28,18 @@ void Dispatcher::Misbehave(std::uint8_t type, Misdeed misdeed)
 {
     m_loop.Run([&] {
         const Handler handler = GetStandingHandler(type);
+        // As a frame that has just come: a handler that fails resets the connection.
         const Handler hold = [this, handler](Connection& client, const Frame& frame) {
-            m_held.push_back([&client, frame, handler] { handler(client, frame); });
+            m_held.push_back([&client, frame, handler] {
+                try
+                {
+                    handler(client, frame);
+                }
+                catch (const std::exception&)
+                {
+                    client.Reset();
+                }
+            });
         };
         const Handler misbehaving[] = {InTurn({handler, handler}), StaySilent(),         Unheard(handler),
                                        ResetConnection(),          RepeatFirst(handler), hold};
