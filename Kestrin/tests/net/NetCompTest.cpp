@@ -192,16 +192,27 @@ TEST_F(NetCompTest, QueriesWithoutASessionAreAnsweredEmptyInTheNextFrame)
 
 TEST_F(NetCompTest, QueriesThatTheSessionTakesAlongAreAnsweredAtItsEnd)
 {
-    LogInAndListThemes();
-    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
-    base.On(FIND_THEMES, StaySilent());
-    base.On(ASK_LOGIN_CODE, StaySilent());
-    RunScript(R"(net:FindThemes(function(t) Record('themes', #t) end)
-                 net:ReqLcCode(function(c) Record('code', c) end))");
-    ASSERT_TRUE(RunUntil([&] { return base.GetFrames(ASK_LOGIN_CODE).size() == 1; }));
-    EnterScene(NetComp::LOGIN_SCENE);
-    EXPECT_EQ(TakeRecords(), (Lines{"themes 2", "code "}));
-    EXPECT_EQ(trace.Count("No answer will come"), 2u);
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"a lost link", [&] { base.ResetAll(); }},
+        {"the log-out", [] { EnterScene(NetComp::LOGIN_SCENE); }},
+    };
+    for (const auto& [name, end] : ends)
+    {
+        LogInAndListThemes();
+        const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+        const Handler themes = base.On(FIND_THEMES, StaySilent());
+        const Handler codes = base.On(ASK_LOGIN_CODE, StaySilent());
+        RunScript(R"(net:FindThemes(function(t) Record('themes', #t) end)
+                     net:ReqLcCode(function(c) Record('code', c) end))");
+        ASSERT_TRUE(RunUntil([&] { return base.GetFrames(ASK_LOGIN_CODE).size() == 1; })) << name;
+        end();
+        ASSERT_TRUE(RunUntilScript("#records == 2")) << name;
+        EXPECT_EQ(TakeRecords(), (Lines{"themes 2", "code "})) << name;
+        EXPECT_EQ(trace.Count("No answer will come"), 2u) << name;
+        base.On(FIND_THEMES, themes);
+        base.On(ASK_LOGIN_CODE, codes);
+        ASSERT_TRUE(RunUntil([] { return Net()->GetState() == NetComp::STATE_IDLE; })) << name;
+    }
 }
 
 TEST_F(NetCompTest, AnUnansweredCodeQueryFailsAtTheBoundAndTheNextOneIsAsked)
