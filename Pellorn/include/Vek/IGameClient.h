@@ -18,7 +18,7 @@ class RankingModel;
 class RouletteModel;
 
 /// What a game client tells the app, on the session's worker thread. When the session ends, `OnLeft` comes on the
-/// thread that ends it.
+/// thread that ends it, and the failure of a join that it took along may come on the session's socket thread.
 class IGameClientCallbacks
 {
 public:
