@@ -126,7 +126,7 @@ void GameClient::Leave()
     }
     if (m_state.CompareExchange(STATE_JOINED, STATE_LEAVING))
         RequestLeave(DISCONNECT_LEAVE_GAME);
-    else if (m_expelReason == LEAVE_UNDEF && !m_isLeaveWanted)
+    else if (m_expelReason == LEAVE_UNDEF && !m_isLeaveWanted && !m_isDetached)
         WarnOfState("Leave", "State is not JOINED, call Leave() twice.");
 }
 

@@ -470,10 +470,12 @@ TEST_F(Playing, AStoppedHandlerStillLeavesItsGameThoughItHearsNoMore)
     LogIn();
     game->Join("Echo", {});
     ASSERT_TRUE(RunUntil([&] { return game->IsJoined(); }));
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
     game->OnStop();
     game->Leave();
     ASSERT_TRUE(RunUntil([&] { return game->IsLeft(); }));
     EXPECT_EQ(base.GetFrames(LEAVE_GAME).size(), 1u);
+    EXPECT_EQ(trace.Text(), "");
 }
 
 TEST_F(Playing, NoStopWaitsForTheGamesOfAReleasedSession)
