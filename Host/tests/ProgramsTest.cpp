@@ -10,7 +10,6 @@
 #include <fstream>
 #include <future>
 #include <map>
-#include <regex>
 
 #include <sys/wait.h>
 
@@ -422,7 +421,9 @@ TEST_F(Programs, TheAppsEndLeavesItsGameAndEndsItsSessionInTimeThoughTheBaseNeve
     for (const std::string end : {"Engine.Quit(0)", "io.popen('kill -INT $PPID'):close()"})
     {
         base.ClearFrames();
-        Install(std::regex_replace(play, std::regex("END"), end));
+        std::string main = play;
+        main.replace(main.find("END"), 3, end);
+        Install(main);
         const auto start = std::chrono::steady_clock::now();
         const Outcome outcome = Host("--trace verbose --frames 6000");
         const auto took = std::chrono::steady_clock::now() - start;
