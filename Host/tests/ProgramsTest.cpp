@@ -1,4 +1,5 @@
 #include <Sandbox/AssetService.h>
+#include <Sandbox/Lobby.h>
 #include <Tezzo/Sprintf.h>
 #include <Tezzo/Testing/TempFolder.h>
 #include <Tezzo/Testing/WaitUntil.h>
@@ -414,6 +415,51 @@ TEST_F(Programs, AStopSignalEndsTheHostWithinSecondsWhateverTheScriptDoes)
         EXPECT_EQ(outcome.out, out) << name;
         EXPECT_GE(took, least) << name;
         EXPECT_LT(took, most) << name;
+    }
+}
+
+TEST_F(Programs, TheAppsEndLeavesItsGameAndEndsItsSessionInTimeThoughTheBaseNeverCloses)
+{
+    constexpr std::uint8_t LEAVE_GAME = 19;
+    constexpr std::uint8_t LOG_OUT = 21;
+    Sandbox::Platform platform;
+    platform.Add<Sandbox::Lobby>();
+    platform.AddAccount("alice", "secret");
+    Sandbox::FrameServer& base = platform.BaseServer();
+    base.NeverClose();
+    base.On(LEAVE_GAME, Sandbox::StaySilent());
+    base.On(LOG_OUT, Sandbox::StaySilent());
+    folder.Write("root/Assets/KestrinAssets/Resource/Settings/AppSetting.xml",
+                 "<S><production><loginIP>127.0.0.1</loginIP><loginPort>" +
+                     std::to_string(platform.FirstStageServer().GetPort()) +
+                     "</loginPort><initGameName>Lobby</initGameName><gameKind>300</gameKind></production></S>");
+    const std::string play = LOG_IN + std::string(R"(
+        Kestrin.GetCore():AddSceneModules(1, {13}, {})
+        Kestrin.GetCore():ChangeScene(1)
+        function callbacks:OnConnected()
+            local game = Kestrin.GetGameComp()
+            game:RegisterCallback {OnJoined = function() print('joined'); END end}
+            game:Join('Echo', {m_contry = 1, m_phase = 2, m_number = 3})
+        end
+        net:StartLoginByAccount('alice', 'secret', '0'))");
+    for (const std::string end : {"Engine.Quit(0)", "io.popen('kill -INT $PPID'):close()"})
+    {
+        base.ClearFrames();
+        std::string main = play;
+        main.replace(main.find("END"), 3, end);
+        Install(main);
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome outcome = Host("--trace verbose --frames 6000");
+        const auto took = std::chrono::steady_clock::now() - start;
+
+        EXPECT_EQ(outcome.status, 0) << end << '\n' << outcome.err;
+        EXPECT_EQ(outcome.out, "joined\n") << end;
+        EXPECT_EQ(base.GetFrames(LEAVE_GAME).size(), 1u) << end;
+        EXPECT_EQ(base.GetFrames(LOG_OUT).size(), 1u) << end;
+        EXPECT_THAT(outcome.err, AllOf(Not(HasSubstr("Destroy a thread")), Not(HasSubstr("WaitToStop")),
+                                       Not(HasSubstr("did not stop"))))
+            << end;
+        EXPECT_LT(took, std::chrono::seconds(8)) << end;
     }
 }
 

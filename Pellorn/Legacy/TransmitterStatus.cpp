@@ -178,6 +178,16 @@ void Transmitter::HalfClose()
     m_status = TS_CLOSED;
 }
 
+void Transmitter::CloseAtOnce()
+{
+    if (m_status == TS_IDLE || m_status == TS_WAIT_RECONNECT)
+        return;
+    if (IsLive())
+        ForceFlushData(true);
+    m_shutdownDeadline.reset();
+    TearDown();
+}
+
 void Transmitter::TearDown()
 {
     if (m_shutdownDeadline && m_now < *m_shutdownDeadline)

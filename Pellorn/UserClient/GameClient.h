@@ -31,7 +31,8 @@ public:
     GameClient(std::weak_ptr<UserClient> userClient, IGameClientCallbacks* callbacks);
 
     std::shared_ptr<IUserClient> GetParent() const override;
-    void DetachCallbacks() override { m_callbacks.Detach(); }
+    /// A game that is joined then has no owner to leave it, so it leaves by itself.
+    void DetachCallbacks() override;
 
     std::uint16_t GetGameId() const override { return m_gameId; }
     std::uint32_t GetThemeId() const override { return m_themeId; }
@@ -43,6 +44,8 @@ public:
     LeaveGameReason GetExpelReason() const { return m_expelReason; }
     bool IsJoined() const override { return m_state == STATE_JOINED; }
     bool IsLeft() const override { return m_state == STATE_LEFT; }
+    /// A leave has gone to the Base.
+    bool HasSentLeave() const { return m_isLeaveSent; }
 
     /// The theme's name, or failing that the address that was joined.
     std::string GetRemoteName() const;
@@ -74,6 +77,8 @@ public:
 
     // The session calls these.
     void OnJoinedGame(const PermitJoinGameContent& permit);
+    /// The Base has not answered the join within `limit` ms: it fails with USER_JOIN_GAME_GAME_SERVER_TIMEOUT.
+    void EndJoin(std::uint64_t limit);
     void OnLeftGame(LeaveGameReason reason);
     void OnUserDisconnecting();
     void Expel(LeaveGameReason reason);
@@ -93,7 +98,9 @@ private:
 
     void BeginJoining(const char* detail, const std::string& remoteName);
     bool TakePermit(const PermitJoinGameContent& permit);
-    void OnJoinFailed();
+    void OnJoinFailed(bool isWarned);
+    /// Leaves a game that has just been joined, when the owner asked for that while it joined or has gone since.
+    bool LeaveIfUnwanted();
     bool EnterLeft(LeaveGameReason reason);
     void RequestLeave(UserDisconnectReason reason);
     void WarnOfState(const char* function, const char* reason) const;
@@ -119,6 +126,9 @@ private:
     std::atomic<UserJoinGameResult> m_joinResult = USER_JOIN_GAME_UNJOINED;
     std::atomic<LeaveGameReason> m_leaveReason = LEAVE_NOT_LEFT;
     std::atomic<LeaveGameReason> m_expelReason = LEAVE_UNDEF;
+    std::atomic<bool> m_isLeaveWanted = false; ///< `Leave` came while the game was being joined.
+    std::atomic<bool> m_isLeaveSent = false;
+    std::atomic<bool> m_isDetached = false; ///< The owner has taken its callbacks back.
 
     ModelSlot<ChatClient> m_chatClient;
     ModelSlot<ChatroomModel> m_chatroomModel;

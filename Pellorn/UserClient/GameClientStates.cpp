@@ -46,7 +46,9 @@ void GameClient::OnJoinedGame(const PermitJoinGameContent& permit)
     if (!TakePermit(permit))
         return WarnOfState("OnJoinedGame", "State is not JOINING");
     if (permit.result != USER_JOIN_GAME_SUCCESS)
-        return OnJoinFailed();
+        return OnJoinFailed(m_quietTraceLevel != QUIET_JOIN_FAILURE);
+    if (LeaveIfUnwanted())
+        return;
 
     if (!Notify(&IGameClientCallbacks::OnJoined))
         Report::Warning("OnJoinedGame", "Callbacks OnJoined() throws").Detail("  themeName: %s", permit.themeName);
@@ -70,9 +72,24 @@ bool GameClient::TakePermit(const PermitJoinGameContent& permit)
     return m_state.CompareExchange(STATE_JOINING, STATE_JOINED);
 }
 
-void GameClient::OnJoinFailed()
+void GameClient::EndJoin(std::uint64_t limit)
 {
-    if (const auto name = GetRemoteName(); m_quietTraceLevel != QUIET_JOIN_FAILURE)
+    {
+        const auto lock = LockState();
+        if (!m_state.CompareExchange(STATE_JOINING, STATE_JOIN_FAILED))
+            return;
+        m_joinResult = USER_JOIN_GAME_GAME_SERVER_TIMEOUT;
+    }
+    const auto name = GetRemoteName();
+    Report::Warning("OnJoinedGame", "The Base did not answer the join; it fails")
+        .Detail("  themeName: %s, limit: %u ms, result: %s", name, static_cast<unsigned>(limit),
+                Translate(GetJoinResult()));
+    OnJoinFailed(false);
+}
+
+void GameClient::OnJoinFailed(bool isWarned)
+{
+    if (const auto name = GetRemoteName(); isWarned)
         Report::Warning("OnJoinedGame", "Join game failed")
             .Detail("  themeName: %s, result: %s", name, Translate(GetJoinResult()));
 
@@ -80,11 +97,36 @@ void GameClient::OnJoinFailed()
         Report::Warning("OnJoinedGame", "Callbacks OnJoinFailed() throws");
 }
 
-void GameClient::Leave()
+bool GameClient::LeaveIfUnwanted()
 {
+    if (!m_isLeaveWanted && !m_isDetached)
+        return false;
     if (m_state.CompareExchange(STATE_JOINED, STATE_LEAVING))
         RequestLeave(DISCONNECT_LEAVE_GAME);
-    else if (m_expelReason == LEAVE_UNDEF)
+    return true;
+}
+
+void GameClient::DetachCallbacks()
+{
+    m_callbacks.Detach();
+    m_isDetached = true;
+    LeaveIfUnwanted();
+}
+
+void GameClient::Leave()
+{
+    {
+        // A permit that is taken after this sees the wish; one taken before has made the game joined.
+        const auto lock = LockState();
+        if (m_state == STATE_JOINING)
+        {
+            m_isLeaveWanted = true;
+            return;
+        }
+    }
+    if (m_state.CompareExchange(STATE_JOINED, STATE_LEAVING))
+        RequestLeave(DISCONNECT_LEAVE_GAME);
+    else if (m_expelReason == LEAVE_UNDEF && !m_isLeaveWanted && !m_isDetached)
         WarnOfState("Leave", "State is not JOINED, call Leave() twice.");
 }
 
@@ -113,7 +155,10 @@ void GameClient::Expel(LeaveGameReason reason)
 void GameClient::RequestLeave(UserDisconnectReason reason)
 {
     if (const auto session = m_userClient.lock())
+    {
+        m_isLeaveSent = true;
         session->LeaveGame(*this, reason);
+    }
     else
         OnLeftGame(LEAVE_USER_DISCONNECTING); // No Base is left to answer.
 }

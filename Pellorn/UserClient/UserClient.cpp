@@ -143,6 +143,7 @@ void UserClient::MainProcess()
     if (IsConnected())
         SendQueued();
     DoMainProcess();
+    EndOverdueJoin();
 }
 
 bool UserClient::IsConnecting() const

@@ -16,6 +16,7 @@
 #include <Vek/SequenceCommand.h>
 
 #include <optional>
+#include <set>
 
 namespace Vek
 {
@@ -142,6 +143,8 @@ public:
 
 private:
     static constexpr std::size_t GAME_SLOT_COUNT = 8;
+    /// How long a log-out waits for the Base to answer the leaves of the games that are still joined, in ms.
+    static constexpr std::uint64_t LEAVES_AT_END_LIMIT = 1000;
     static constexpr std::uint64_t NEVER = UINT64_MAX;
 
     using GameSlot = Tezzo::InterlockedSmartPtr<std::shared_ptr<GameClient>>;
@@ -242,6 +245,8 @@ private:
     void OnTransferRejected();
     void GiveUpTransfer();
     void FailRegistration();
+    /// Leaves every game before the log-out. True once the Base has answered, or had `LEAVES_AT_END_LIMIT` to.
+    bool HasLeftGames();
     void PumpBoth();
     void PumpBase();
     bool IsLoginClosed() const { return m_login->GetConnectState() == CS_DISCONNECTED; }
@@ -282,7 +287,12 @@ private:
     std::shared_ptr<GameClient> FindGameClient(std::uint32_t gameIndex) const;
     std::shared_ptr<GameClient> FindGameClientByThemeId(std::uint32_t themeId) const;
     std::shared_ptr<GameClient> FindGameClientOrWarn(const char* function, std::uint32_t gameIndex) const;
+    void AwaitPermit(std::shared_ptr<GameClient> game);
+    std::shared_ptr<GameClient> TakePendingGame();
+    /// Fails a join that the Base has not answered within `JOIN_LIMIT`, or any join once the session has ended.
+    void EndOverdueJoin();
     void PermitJoinGame(PermitJoinGameContent content);
+    void LeaveUnownedGame(const PermitJoinGameContent& content);
     void OnReceivePermitLeaveGame(MemoryReader& reader);
     void PermitLeaveGame(const PermitLeaveGameContent& content);
     void DoGameDisconnect(std::uint32_t gameIndex) { RemoveGameClient(gameIndex, LEAVE_GAME_DISCONNECTED); }
@@ -340,6 +350,8 @@ private:
     std::uint32_t m_attemptCount = 0;
     std::uint64_t m_retryDeadline = NEVER;
     std::uint64_t m_closeBaseDeadline = NEVER; ///< Bounds the registration and the log-out.
+    std::uint64_t m_leavesDeadline = NEVER;
+    std::set<std::uint32_t> m_leavesAtEnd; ///< The games whose leave the log-out waits for, by game index.
     std::unique_ptr<LoginTransceiver> m_login;
     std::unique_ptr<BaseTransceiver> m_base;
     SequenceCommandReceiver<ThemeInfo> m_themeReceiver;
@@ -359,6 +371,9 @@ private:
     // These guard themselves.
     Tezzo::InterlockedSmartPtr<std::shared_ptr<GooglePlayModel>> m_storeModel;
     GameSlot m_pendingGame;
+    Tezzo::SimpleMutex m_joinMutex; ///< Guards the deadline, and keeps it with the game that it is for.
+    std::uint64_t m_joinDeadline = NEVER;
+    std::set<std::uint32_t> m_unownedGames; ///< Left without an owner, by game index. The worker's own.
     std::array<GameSlot, GAME_SLOT_COUNT> m_games;
     Tezzo::ConcurrentDeque<std::optional<CommandEntry>> m_outbound;
     Tezzo::ConcurrentDeque<DiagnosticInfo> m_diagnostics;

@@ -36,15 +36,49 @@ std::shared_ptr<IGameClient> UserClient::CreateGameClient(IGameClientCallbacks* 
 
 void UserClient::JoinGame(std::shared_ptr<GameClient> game, const ReleaseVersion& release)
 {
-    m_pendingGame = game;
-    SendCommandToBase({U2B_JOIN_GAME, RequestJoinGame{game->GetThemeName(), release}});
+    const std::string themeName = game->GetThemeName();
+    AwaitPermit(std::move(game));
+    SendCommandToBase({U2B_JOIN_GAME, RequestJoinGame{themeName, release}});
 }
 
 void UserClient::JoinGame(std::shared_ptr<GameClient> game, const ReleaseVersion& release,
                           const Tezzo::IpEndpoint& endpoint)
 {
-    m_pendingGame = std::move(game);
+    AwaitPermit(std::move(game));
     SendCommandToBase({U2B_JOIN_GAME_BY_IP, RequestJoinGameByIp{endpoint, release}});
+}
+
+void UserClient::AwaitPermit(std::shared_ptr<GameClient> game)
+{
+    const std::lock_guard lock(m_joinMutex);
+    m_pendingGame = std::move(game);
+    m_joinDeadline = Tezzo::TickCountManager::GetTickCount() + IGameClient::JOIN_LIMIT;
+}
+
+std::shared_ptr<GameClient> UserClient::TakePendingGame()
+{
+    const std::lock_guard lock(m_joinMutex);
+    m_joinDeadline = NEVER;
+    return m_pendingGame.Exchange(nullptr);
+}
+
+void UserClient::EndOverdueJoin()
+{
+    std::shared_ptr<GameClient> game;
+    {
+        const std::lock_guard lock(m_joinMutex);
+        if (m_joinDeadline == NEVER || (Tezzo::TickCountManager::GetTickCount() < m_joinDeadline && !IsDisconnected()))
+            return;
+        m_joinDeadline = NEVER;
+        game = m_pendingGame.Exchange(nullptr);
+    }
+    if (!game)
+        return;
+    // Where the permit would have been heard; after the end, on the thread that ends the session.
+    if (m_workerThread.IsAlive() || m_isThreadPoolMode)
+        SubmitWork("UserClient::PermitJoinGame", [game] { game->EndJoin(IGameClient::JOIN_LIMIT); });
+    else
+        game->EndJoin(IGameClient::JOIN_LIMIT);
 }
 
 void UserClient::LeaveGame(const GameClient& game, UserDisconnectReason reason)
@@ -83,9 +117,9 @@ std::shared_ptr<GameClient> UserClient::FindGameClientOrWarn(const char* functio
 
 void UserClient::PermitJoinGame(PermitJoinGameContent content)
 {
-    const auto game = m_pendingGame.Exchange(nullptr);
+    const auto game = TakePendingGame();
     if (!game)
-        return;
+        return LeaveUnownedGame(content);
 
     if (content.result == USER_JOIN_GAME_SUCCESS && content.gameIndex >= m_games.size())
     {
@@ -100,16 +134,33 @@ void UserClient::PermitJoinGame(PermitJoinGameContent content)
     game->OnJoinedGame(content);
 }
 
+/// The join was given up, or another took its place: the server must not keep a seat that nobody will leave.
+void UserClient::LeaveUnownedGame(const PermitJoinGameContent& content)
+{
+    if (content.result != USER_JOIN_GAME_SUCCESS || content.gameIndex >= m_games.size() ||
+        FindGameClient(content.gameIndex))
+        return;
+
+    Report::Warning("PermitJoinGame", "No game waits for this permit; the game is left at once")
+        .Detail("  gameIndex: %u, themeName: %s", content.gameIndex, content.themeName);
+    m_unownedGames.insert(content.gameIndex);
+    SendCommandToBase({U2B_LEAVE_GAME, RequestLeaveGame{content.gameIndex, DISCONNECT_LEAVE_GAME}});
+}
+
 void UserClient::OnReceivePermitLeaveGame(MemoryReader& reader)
 {
     const auto content = reader.ReadObject<PermitLeaveGameContent>();
     if (HoldDailyRefillResult(reader.ReadObject<DailyRefillResult>()))
         Tezzo::Trace::WriteInfo("OnCommand B2U_PERMIT_LEAVE_GAME refill info does not take!!!!");
+    if (m_leavesAtEnd.erase(content.gameIndex))
+        return; // Its game has been told already.
     Submit("UserClient::PermitLeaveGame", &UserClient::PermitLeaveGame, content);
 }
 
 void UserClient::PermitLeaveGame(const PermitLeaveGameContent& content)
 {
+    if (m_unownedGames.erase(content.gameIndex) && !FindGameClient(content.gameIndex))
+        return;
     if (content.rejected)
         Report::Warning("PermitLeaveGame", "Base rejected user to leave game")
             .Detail("  themeName: %s", content.themeName);
@@ -136,6 +187,26 @@ void UserClient::DropGame(const GameClient& game)
     const std::uint32_t gameIndex = game.GetGameIndex();
     if (gameIndex < m_games.size() && m_games[gameIndex].Load().get() == &game)
         RemoveGameClient(gameIndex, game.GetExpelReason() == LEAVE_UNDEF ? LEAVE_REQUESTED : game.GetExpelReason());
+}
+
+/// The games have heard of the end already, or hear of it now; the server hears of it by a leave for each.
+bool UserClient::HasLeftGames()
+{
+    if (m_leavesDeadline == NEVER)
+    {
+        m_leavesDeadline = Tezzo::TickCountManager::GetTickCount() + LEAVES_AT_END_LIMIT;
+        for (std::uint32_t index = 0; index < m_games.size(); ++index)
+        {
+            const auto game = m_games[index].Exchange(nullptr);
+            if (!game)
+                continue;
+            if (!game->HasSentLeave())
+                m_base->SendCommand({U2B_LEAVE_GAME, RequestLeaveGame{index, DISCONNECT_LEAVE_GAME}});
+            m_leavesAtEnd.insert(index);
+            game->OnUserDisconnecting();
+        }
+    }
+    return m_leavesAtEnd.empty() || Tezzo::TickCountManager::GetTickCount() >= m_leavesDeadline;
 }
 
 void UserClient::RemoveAllGameClients(LeaveGameReason reason)

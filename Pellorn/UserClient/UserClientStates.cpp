@@ -18,7 +18,7 @@ namespace Trace = Tezzo::Trace;
 // In milliseconds.
 constexpr std::uint64_t TRANSFER_LIMIT = 5001;
 constexpr std::uint64_t REGISTER_LIMIT = 10000;
-constexpr std::uint64_t LOG_OUT_LIMIT = 10000;
+constexpr std::uint64_t LOG_OUT_LIMIT = IUserClient::LOG_OUT_LIMIT;
 
 std::uint64_t Now()
 {
@@ -279,6 +279,8 @@ void UserClient::DoBaseConnected()
 
     if (m_isDisconnectRequested)
     {
+        if (!HasLeftGames())
+            return;
         m_closeBaseDeadline = Now() + LOG_OUT_LIMIT;
         GoTo(S_BASE_DISCONNECTING);
         m_base->SendCommand(Command(U2B_LOG_OUT));
@@ -341,8 +343,9 @@ void UserClient::PumpBase()
 
     if (m_closeBaseDeadline != NEVER && Now() >= m_closeBaseDeadline)
     {
+        // A Base that has let a log-out's bound pass gets no more time to close.
         m_closeBaseDeadline = NEVER;
-        m_base->Disconnect();
+        m_state.Current() == S_BASE_DISCONNECTING ? m_base->CloseAtOnce() : m_base->Disconnect();
     }
 }
 

@@ -1,5 +1,6 @@
 #include <Sandbox/Dispatcher.h>
 
+#include <exception>
 #include <utility>
 
 namespace Sandbox
@@ -29,17 +30,20 @@ void Dispatcher::Misbehave(std::uint8_t type, Misdeed misdeed)
         const Handler handler = GetStandingHandler(type);
         const Handler misbehaving[] = {InTurn({handler, handler}), StaySilent(),
                                        Unheard(handler),           ResetConnection(),
-                                       AnswerLate(handler, false), AnswerLate(handler, true)};
+                                       AnswerLate(handler, false), AnswerLate(handler, true),
+                                       RepeatFirst(handler)};
         m_singleUseHandlers.emplace(type, misbehaving[static_cast<int>(misdeed)]);
     });
 }
 
 Handler Dispatcher::AnswerLate(Handler handler, bool isAnsweredNow)
 {
-    return Withheld(std::move(handler), [this, isAnsweredNow](Connection& client, const Bytes& answer) {
-        if (isAnsweredNow)
-            client.SendBytes(answer);
-        m_lateAnswers.push_back({&client, answer});
+    return Rework(std::move(handler), [this, isAnsweredNow](Connection& client, std::vector<Bytes>& sent) {
+        if (sent.empty())
+            return;
+        m_lateAnswers.push_back({&client, sent.back()});
+        if (!isAnsweredNow)
+            sent.pop_back();
     });
 }
 

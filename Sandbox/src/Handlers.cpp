@@ -83,12 +83,7 @@ Handler InTurn(std::vector<Handler> handlers)
     };
 }
 
-Handler Unheard(Handler handler)
-{
-    return Withheld(std::move(handler), [](Connection&, const Bytes&) {});
-}
-
-Handler Withheld(Handler handler, std::function<void(Connection& client, const Bytes& answer)> keep)
+Handler Rework(Handler handler, std::function<void(Connection& client, std::vector<Bytes>& sent)> edit)
 {
     /// Holds back what is sent, and forwards all else.
     class Holding : public Connection
@@ -106,18 +101,30 @@ Handler Withheld(Handler handler, std::function<void(Connection& client, const B
         Connection& m_client;
     };
 
-    return [handler, keep](Connection& client, const Frame& frame) {
+    return [handler, edit](Connection& client, const Frame& frame) {
         Holding holding(client);
         handler(holding, frame);
         client.login = holding.login;
-        if (holding.sent.empty())
-            return;
-        const Bytes answer = holding.sent.back();
-        holding.sent.pop_back();
+        edit(client, holding.sent);
         for (const Bytes& bytes : holding.sent)
             client.SendBytes(bytes);
-        keep(client, answer);
     };
+}
+
+Handler Unheard(Handler handler)
+{
+    return Rework(std::move(handler), [](Connection&, std::vector<Bytes>& sent) {
+        if (!sent.empty())
+            sent.pop_back();
+    });
+}
+
+Handler RepeatFirst(Handler handler)
+{
+    return Rework(std::move(handler), [](Connection&, std::vector<Bytes>& sent) {
+        if (!sent.empty())
+            sent.insert(sent.begin(), sent.front());
+    });
 }
 
 Handler CutFrame(const Frame& frame)

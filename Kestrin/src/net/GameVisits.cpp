@@ -36,10 +36,12 @@ public:
 
     bool IsLeaving() const { return m_leaveDeadline && !m_client->IsLeft(); }
 
-    /// Starts the bound of a leave that the server ordered, and tells whether it did.
-    bool WatchExpel()
+    /// Starts the bound of a leave that began without `Leave`: one that the server ordered, or one that was asked for
+    /// while the game was being joined and that the permit began. Tells whether it did.
+    bool WatchLeave()
     {
-        if (m_leaveDeadline || !m_wasJoined || m_client->IsJoined() || m_client->IsLeft())
+        const bool isPermitted = m_wasJoined || m_client->GetJoinResult() == Vek::USER_JOIN_GAME_SUCCESS;
+        if (m_leaveDeadline || !isPermitted || m_client->IsJoined() || m_client->IsLeft())
             return false;
         m_leaveDeadline = Tezzo::Clock::Steady() + LEAVE_LIMIT;
         return true;
@@ -108,7 +110,7 @@ void GameVisits::EndOverdueLeaves()
 {
     for (Visit& visit : m_visits)
     {
-        if (visit.WatchExpel())
+        if (visit.WatchLeave())
             m_lastLeaving = visit.GetClient();
         visit.EndLeaveIfOverdue();
     }

@@ -48,6 +48,7 @@ bool NetComp::IsReadyToStop()
 
 void NetComp::OnStop()
 {
+    EndQueries("the component stops");
     ReleaseSession();
     m_commands.Clear();
     m_firstStage.reset();
@@ -61,8 +62,7 @@ void NetComp::OnChangeSceneStart(int /*fromScene*/, int toScene)
         return;
 
     AbandonSession();
-    m_themeQuery.Clear();
-    m_codeQuery.Clear();
+    EndQueries("the session logs out");
     m_state = STATE_STOPPED;
 
     const std::lock_guard lock(m_themesMutex);
@@ -91,6 +91,20 @@ void NetComp::Process(float /*seconds*/)
     if (m_isAbandoned && m_isAnnounced)
         AnnounceDisconnection(Vek::DISCONNECT_REQUESTED);
 
+    EndOverdueQueries();
+}
+
+bool NetComp::HasLiveSession() const
+{
+    const auto session = GetUserClient();
+    return session && !m_isAbandoned && session->IsActive() && !session->IsDisconnecting();
+}
+
+void NetComp::EndOverdueQueries()
+{
+    if (!HasLiveSession())
+        return EndQueries("the session has ended");
+
     if (m_themeQuery.IsOverdue(THEME_ANSWER_LIMIT))
     {
         Tezzo::Report::Warning("FindThemes", "The Base did not answer; the theme list is given as it stands")
@@ -98,6 +112,34 @@ void NetComp::Process(float /*seconds*/)
                     static_cast<int>(THEME_ANSWER_LIMIT.count()));
         m_themeQuery.Answer();
     }
+    if (m_codeQuery.IsOverdue(CODE_ANSWER_LIMIT))
+    {
+        Tezzo::Report::Warning("ReqLcCode", "The Base did not answer; the query for the log-in code fails")
+            .Detail("  limit: %d s", static_cast<int>(CODE_ANSWER_LIMIT.count()));
+        m_codeQuery.Answer({});
+    }
+}
+
+void NetComp::EndQueries(const char* why)
+{
+    if (m_themeQuery.IsAsked())
+    {
+        Tezzo::Report::Warning("FindThemes", "No answer will come; the theme list is given as it stands")
+            .Detail("  why: %s", why);
+        m_themeQuery.Answer();
+    }
+    if (m_codeQuery.IsAsked())
+    {
+        Tezzo::Report::Warning("ReqLcCode", "No answer will come; the query for the log-in code fails")
+            .Detail("  why: %s", why);
+        m_codeQuery.Answer({});
+    }
+}
+
+void NetComp::AnswerLater(const char* call, std::function<void()> answer)
+{
+    Tezzo::Report::Warning(call, "There is no session to ask; the answer is empty");
+    m_tasks->PushTask(Weakly([answer = std::move(answer)](NetComp&) { Tezzo::RunGuarded(answer); }));
 }
 
 void NetComp::AbandonSession()
@@ -119,8 +161,9 @@ void NetComp::ReleaseSession()
     if (const auto session = m_session.Exchange(nullptr))
         session->ReleaseAllServiceClients();
 
-    m_themeQuery.ForgetQuestion();
-    m_codeQuery.Clear(); // The next session's code may be another user's.
+    // Only a component that goes still has queries here; nobody is left to answer.
+    m_themeQuery.Clear();
+    m_codeQuery.Clear();
 }
 
 void NetComp::AnnounceConnection()
@@ -161,7 +204,12 @@ void NetComp::SendCommand(const Vek::Command& command, bool /*pass*/)
 
 void NetComp::QueryLcEncode(std::function<void(const Text& code)> callback)
 {
-    if (const auto session = GetUserClient(); session && m_codeQuery.Add(std::move(callback)))
+    if (!HasLiveSession())
+        return AnswerLater("ReqLcCode", [callback] {
+            if (callback)
+                callback({});
+        });
+    if (const auto session = GetUserClient(); m_codeQuery.Add(std::move(callback)))
         session->QueryLcEncode(static_cast<std::uint8_t>(session->GetConnectParameters().m_clientKey.gameKind), false);
 }
 

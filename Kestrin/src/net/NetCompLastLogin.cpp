@@ -70,7 +70,7 @@ void NetComp::ClearLastLoginType() const
 
 void NetComp::StartAutoLogin(bool web)
 {
-    if (!Admit("StartAutoLogin", IsIn({STATE_IDLE})))
+    if (!Admit("StartAutoLogin", IsAskedIn({STATE_IDLE})))
         return;
 
     const Text kind = Load(LAST_LOGIN_TYPE);

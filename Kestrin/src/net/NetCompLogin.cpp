@@ -59,7 +59,7 @@ std::optional<Tezzo::IpAddress> ReadAddress(SettingProblem& problem, const char*
 
 bool NetComp::Admit(const char* call, bool isAllowed)
 {
-    const std::pair<std::string_view, STATE> refusal(call, GetState());
+    const std::pair<std::string_view, STATE> refusal(call, GetAskedState());
     if (isAllowed)
         m_refusals.clear();
     else if (m_refusals.insert(refusal).second)

@@ -122,9 +122,10 @@ LuaRef NetComp::GetAllThemeInfoForLua() const
 
 void NetComp::FindThemesForLua(const LuaRef& callback)
 {
-    const auto session = GetUserClient();
-    if (session && m_themeQuery.Add([this, callback] { CallScript(callback, GetAllThemeInfoForLua()); }))
-        session->FindThemes(ReadSetting(SettingXML::TAG_INIT_GAME_NAME));
+    if (!HasLiveSession())
+        return AnswerLater("FindThemes", [callback] { CallScript(callback, LuaRef::NewTable(Engine::LuaState())); });
+    if (m_themeQuery.Add([this, callback] { CallScript(callback, GetAllThemeInfoForLua()); }))
+        GetUserClient()->FindThemes(ReadSetting(SettingXML::TAG_INIT_GAME_NAME));
 }
 
 void NetComp::ReqLcCodeForLua(const LuaRef& callback)

@@ -240,6 +240,17 @@ bool NetComp::IsIn(std::initializer_list<STATE> states) const
     return std::ranges::count(states, GetState()) > 0;
 }
 
+NetComp::STATE NetComp::GetAskedState() const
+{
+    const std::lock_guard lock(m_state.GetMutex());
+    return m_state.IsPending() ? m_state.Next() : m_state.Current();
+}
+
+bool NetComp::IsAskedIn(std::initializer_list<STATE> states) const
+{
+    return std::ranges::count(states, GetAskedState()) > 0;
+}
+
 void NetComp::FollowWith(STATE state)
 {
     const std::lock_guard lock(m_state.GetMutex());

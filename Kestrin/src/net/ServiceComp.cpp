@@ -24,6 +24,14 @@ void ServiceClientHandler::SendCommand(const Vek::Command& command, bool /*pass*
         Tezzo::Report::Fail("SendCommand", "Command content is too large")
             .Detail("  name: %s, command: %s", m_name, command.ToString())
             .Throw(Tezzo::Exception::INVALID_ARGUMENT);
+    if (m_outbound.size() == MAX_WAITING)
+    {
+        if (!std::exchange(m_isDropWarned, true))
+            Tezzo::Report::Warning("SendCommand", "The service is not available; the oldest waiting command is dropped")
+                .Detail("  name: %s, serviceType: %d, limit: %u", m_name,
+                        m_channel ? static_cast<int>(m_channel->GetType()) : 0, static_cast<unsigned>(MAX_WAITING));
+        m_outbound.pop_front();
+    }
     m_outbound.push_back(command);
 }
 
@@ -35,8 +43,27 @@ void ServiceClientHandler::Process(float /*seconds*/)
     });
 
     if (GetState() == Vek::SERVICE_STATE_AVAILABLE)
+    {
         for (const Vek::Command& command : std::exchange(m_outbound, {}))
             m_channel->SendCommand(command);
+        m_isDropWarned = false;
+    }
+    else if (!m_isMissingWarned && IsMissing())
+    {
+        m_isMissingWarned = true;
+        Tezzo::Report::Warning("Process", "The Base does not offer this service; commands wait until it does")
+            .Detail("  name: %s, serviceType: %d, waiting: %u", m_name, static_cast<int>(m_channel->GetType()),
+                    static_cast<unsigned>(m_outbound.size()));
+    }
+}
+
+/// The Base tells a user of every service it offers before it lets the session connect.
+bool ServiceClientHandler::IsMissing() const
+{
+    if (!m_channel || m_channel->GetState() != Vek::SERVICE_STATE_UNKNOWN)
+        return false;
+    const auto session = m_channel->GetUserClient();
+    return session && session->IsConnected();
 }
 
 void ServiceClientHandler::OnRemoved()

@@ -1,7 +1,9 @@
 #include <Kestrin/Testing/TestLogin.h>
 #include <Kestrin/net/FindSession.h>
 #include <Kestrin/net/GameClientHandler.h>
+#include <Kestrin/net/ServiceComp.h>
 #include <Tezzo/Testing/FakeClock.h>
+#include <Tezzo/Testing/TraceCapture.h>
 #include <Tezzo/Testing/WaitUntil.h>
 #include <Vek/IServiceClient.h>
 
@@ -19,6 +21,9 @@ using Testing::Lines;
 
 constexpr std::uint8_t JOIN_GAME = 18;
 constexpr std::uint8_t LEAVE_GAME = 19;
+constexpr std::uint8_t LOG_OUT = 21;
+constexpr auto JOIN_LIMIT = std::chrono::milliseconds(Vek::IGameClient::JOIN_LIMIT);
+constexpr auto ANSWER_LATE = Sandbox::Dispatcher::Misdeed::ANSWER_LATE;
 constexpr std::uint8_t EXCHANGE_ANSWER = 28;
 constexpr std::uint32_t MESSAGE_SERVICE = 1;
 
@@ -44,6 +49,14 @@ struct Playing : Test, Testing::TestLogin
         RunScript(script);
         EXPECT_TRUE(RunUntilScript("#records >= " + std::to_string(count))) << script;
         return TakeRecords();
+    }
+
+    /// Joins a game whose permit the Base holds back until `SendLateAnswers`.
+    void BeginHeldJoin()
+    {
+        base.Misbehave(JOIN_GAME, ANSWER_LATE);
+        RunScript("Join('Echo')");
+        ASSERT_TRUE(RunUntil([&] { return base.GetFrames(JOIN_GAME).size() == 1; }));
     }
 
     static void LogInAndJoin()
@@ -276,6 +289,131 @@ TEST_F(Playing, AServiceHandlerCanBeReplacedAndCanRemoveItself)
     EXPECT_EQ(ErrorOf("Kestrin.GetServiceComp():CreateServiceClient(1, 'mail', {})"), "");
 }
 
+TEST_F(Playing, AJoinThatTheBaseNeverAnswersFailsAtItsBoundAndALatePermitIsLeft)
+{
+    Tezzo::Testing::FakeClock clock;
+    LogIn();
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    BeginHeldJoin();
+    clock.Advance(JOIN_LIMIT - std::chrono::seconds(1));
+    RunFrames(3);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+
+    clock.Advance(std::chrono::seconds(1));
+    EXPECT_EQ(Await(1), Lines{"OnJoinFailed 12"});
+    EXPECT_EQ(trace.Count("The Base did not answer the join; it fails"), 1u);
+
+    base.SendLateAnswers();
+    ASSERT_TRUE(RunUntil([&] { return base.GetFrames(LEAVE_GAME).size() == 1; }));
+    Flush();
+    RunFrames(3);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+    EXPECT_EQ(trace.Count("No game waits for this permit; the game is left at once"), 1u);
+    EXPECT_FALSE(trace.Contains("Game client not existed"));
+    EXPECT_EQ(Await(1, "Join('Dice')"), Lines{"OnJoined 0"});
+}
+
+TEST_F(Playing, ALeaveWhileJoiningIsKeptAndFollowsThePermitWithinTheLeavesBound)
+{
+    Tezzo::Testing::FakeClock clock;
+    LogIn();
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    BeginHeldJoin();
+    base.On(LEAVE_GAME, Sandbox::StaySilent());
+    RunScript("game:Leave()");
+    base.SendLateAnswers();
+    ASSERT_TRUE(RunUntil([&] { return base.GetFrames(LEAVE_GAME).size() == 1; }));
+    RunFrames(3);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+
+    clock.Advance(LEAVE_LIMIT);
+    EXPECT_EQ(Await(1), Lines{"OnLeft 0"});
+    EXPECT_EQ(base.GetFrames(LEAVE_GAME).size(), 1u);
+    EXPECT_FALSE(trace.Contains("call Leave() twice"));
+}
+
+TEST_F(Playing, ALeaveWhileJoiningEndsInTheJoinsFailureWhenThereIsOne)
+{
+    LogIn();
+    base.Misbehave(JOIN_GAME, ANSWER_LATE);
+    RunScript("Join('Nowhere'); game:Leave()");
+    ASSERT_TRUE(RunUntil([&] { return base.GetFrames(JOIN_GAME).size() == 1; }));
+    base.SendLateAnswers();
+    EXPECT_EQ(Await(1), Lines{"OnJoinFailed 10"});
+    Flush();
+    RunFrames(3);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+    EXPECT_THAT(base.GetFrames(LEAVE_GAME), IsEmpty());
+}
+
+TEST_F(Playing, APermitThatComesAfterTheSceneChangeIsAnsweredWithALeave)
+{
+    LogIn();
+    BeginHeldJoin();
+    EnterScene(2);
+    base.SendLateAnswers();
+    ASSERT_TRUE(RunUntil([&] { return base.GetFrames(LEAVE_GAME).size() == 1; }));
+    Flush();
+    RunFrames(3);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+    EXPECT_EQ(base.GetFrames(LEAVE_GAME).size(), 1u);
+}
+
+TEST_F(Playing, ALogOutLeavesTheJoinedGamesFirstAndWaitsASecondAtMostForTheirAnswers)
+{
+    Tezzo::Testing::FakeClock clock;
+    LogInAndJoin();
+    base.On(LEAVE_GAME, Sandbox::StaySilent());
+    FindSession()->Disconnect();
+    EXPECT_EQ(Await(1), Lines{"OnLeft 7"});
+    ASSERT_TRUE(RunUntil([&] { return base.GetFrames(LEAVE_GAME).size() == 1; }));
+    EXPECT_THAT(base.GetFrames(LOG_OUT), IsEmpty());
+
+    clock.Advance(std::chrono::seconds(1));
+    ASSERT_TRUE(RunUntil([&] { return base.GetFrames(LOG_OUT).size() == 1; }));
+    const auto frames = base.GetFrames();
+    const auto leave = std::ranges::find(frames, LEAVE_GAME, &Sandbox::Frame::type);
+    EXPECT_LT(leave, std::ranges::find(frames, LOG_OUT, &Sandbox::Frame::type));
+    EXPECT_EQ(base.GetFrames(LEAVE_GAME).size(), 1u);
+}
+
+TEST_F(Playing, ALogOutThatTheBaseNeverEndsIsEndedAtItsBound)
+{
+    Tezzo::Testing::FakeClock clock;
+    LogIn();
+    base.NeverClose();
+    base.On(LOG_OUT, Sandbox::StaySilent());
+    const auto session = FindSession();
+    session->Disconnect();
+    ASSERT_TRUE(RunUntil([&] { return base.GetFrames(LOG_OUT).size() == 1; }));
+    clock.Advance(std::chrono::milliseconds(Vek::IUserClient::LOG_OUT_LIMIT - 1));
+    RunFrames(3);
+    EXPECT_FALSE(session->IsDisconnected());
+
+    clock.Advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(RunUntil([&] { return session->IsDisconnected(); }));
+}
+
+TEST_F(Playing, AServiceThatTheBaseLacksIsNamedAndItsWaitingCommandsAreBounded)
+{
+    constexpr int LACKING = 9;
+    LogIn();
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
+    RunScript(R"(
+        absent = services:CreateServiceClient(9, 'absent', Recorder())
+        for i = 1, 66 do absent:SendCommand {m_type = i % 256} end)");
+    RunFrames(3);
+    EXPECT_EQ(trace.Count("The Base does not offer this service; commands wait until it does"), 1u);
+    EXPECT_TRUE(trace.Contains("  name: absent, serviceType: 9, waiting: 64"));
+    EXPECT_EQ(trace.Count("The service is not available; the oldest waiting command is dropped"), 1u);
+
+    Sandbox::Dispatcher& service = platform.Behind(Channel::Service(LACKING));
+    base.Push(Sandbox::Lobby::ServiceState(LACKING, 1));
+    ASSERT_TRUE(RunUntil([&] { return service.GetFrames().size() == ServiceClientHandler::MAX_WAITING; }));
+    EXPECT_EQ(service.GetFrames().front().type, 3);
+    EXPECT_EQ(service.GetFrames().back().type, 66);
+}
+
 struct NativeGame : GameClientHandler
 {
     ~NativeGame() override { DetachCallbacks(); }
@@ -332,10 +470,12 @@ TEST_F(Playing, AStoppedHandlerStillLeavesItsGameThoughItHearsNoMore)
     LogIn();
     game->Join("Echo", {});
     ASSERT_TRUE(RunUntil([&] { return game->IsJoined(); }));
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
     game->OnStop();
     game->Leave();
     ASSERT_TRUE(RunUntil([&] { return game->IsLeft(); }));
     EXPECT_EQ(base.GetFrames(LEAVE_GAME).size(), 1u);
+    EXPECT_EQ(trace.Text(), "");
 }
 
 TEST_F(Playing, NoStopWaitsForTheGamesOfAReleasedSession)

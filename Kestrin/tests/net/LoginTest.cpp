@@ -140,6 +140,17 @@ TEST_F(LoginTest, ARefusedStartIsNamedOnceWithTheStateItMet)
     EXPECT_THAT(TakeRecords(), IsEmpty());
 }
 
+TEST_F(LoginTest, ASecondStartInTheFrameOfTheFirstIsRefusedLikeALaterOne)
+{
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    EXPECT_EQ(Outcome(ALICE + "; net:StartGuestLogin(false); net:StartAutoLogin(false)"), "OnConnected");
+    EXPECT_EQ(trace.Count("WARNING: StartGuestLogin - A log-in starts only when none is under way"), 1u);
+    EXPECT_EQ(trace.Count("WARNING: StartAutoLogin - A log-in starts only when none is under way"), 1u);
+    EXPECT_EQ(trace.Count("  state: 2, a log-in is under way"), 2u);
+    EXPECT_EQ(Net()->GetLoginType(), NetComp::LOGIN_TYPE_ACCOUNT);
+    EXPECT_EQ(Net()->GetAccount(), "alice");
+}
+
 TEST_F(LoginTest, ASessionThatCannotConnectEndsItsLogInOnceNamesTheAddressAndTriesNoMore)
 {
     Tezzo::Testing::FakeClock clock;

@@ -69,7 +69,7 @@ TEST_F(NetCompTest, AnswersAboutTheUserHaveDefaultsWithoutASession)
 {
     const std::string describe = R"(Record(net:GetMoney(), net:GetMoney('2'), net:GetWebDomainType(), net:GetCheckKey(),
         net:GetDisconnectReason(), net:IsAlias(), net:GetVIP(), net:GetUserStatus().verified, net:GetAccount()))";
-    RunScript("net:SendCommand({m_type = 200}); net:FindThemes(Record); net:ReqLcCode(Record)");
+    RunScript("net:SendCommand({m_type = 200})");
     EXPECT_EQ(Outcome(describe), "0 0 -1 0 -1 false 0 nil ");
 
     LogIn();
@@ -175,12 +175,82 @@ TEST_F(NetCompTest, AThemeWithADamagedStatusDoesNotCostTheList)
               "Dice 骰 d 1 2 3 4 5 {}, Dice 骰 d 1 2 3 4 5 []");
 }
 
-TEST_F(NetCompTest, ALostCodeReplyBlocksNoLaterQueryAndIsNotAnsweredForAnotherUser)
+TEST_F(NetCompTest, QueriesWithoutASessionAreAnsweredEmptyInTheNextFrame)
+{
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    std::optional<std::string> code;
+    RunScript("net:FindThemes(function(t) Record('themes', #t) end); net:ReqLcCode(function(c) Record('code', c) end)");
+    Net()->QueryLcEncode([&](const std::string& text) { code = text; });
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+    EXPECT_FALSE(code);
+
+    RunFrames(1);
+    EXPECT_EQ(TakeRecords(), (Lines{"themes 0", "code "}));
+    EXPECT_EQ(code, "");
+    EXPECT_EQ(trace.Count("There is no session to ask; the answer is empty"), 3u);
+}
+
+TEST_F(NetCompTest, QueriesThatTheSessionTakesAlongAreAnsweredAtItsEnd)
+{
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"a lost link", [&] { base.ResetAll(); }},
+        {"the log-out", [] { EnterScene(NetComp::LOGIN_SCENE); }},
+    };
+    for (const auto& [name, end] : ends)
+    {
+        LogInAndListThemes();
+        const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+        const Handler themes = base.On(FIND_THEMES, StaySilent());
+        const Handler codes = base.On(ASK_LOGIN_CODE, StaySilent());
+        RunScript(R"(net:FindThemes(function(t) Record('themes', #t) end)
+                     net:ReqLcCode(function(c) Record('code', c) end))");
+        ASSERT_TRUE(RunUntil([&] { return base.GetFrames(ASK_LOGIN_CODE).size() == 1; })) << name;
+        end();
+        ASSERT_TRUE(RunUntilScript("#records == 2")) << name;
+        EXPECT_EQ(TakeRecords(), (Lines{"themes 2", "code "})) << name;
+        EXPECT_EQ(trace.Count("No answer will come"), 2u) << name;
+        base.On(FIND_THEMES, themes);
+        base.On(ASK_LOGIN_CODE, codes);
+        ASSERT_TRUE(RunUntil([] { return Net()->GetState() == NetComp::STATE_IDLE; })) << name;
+    }
+}
+
+TEST_F(NetCompTest, AnUnansweredCodeQueryFailsAtTheBoundAndTheNextOneIsAsked)
+{
+    LogIn();
+    Tezzo::Testing::FakeClock clock;
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    base.Once(ASK_LOGIN_CODE, StaySilent());
+    RunScript("net:ReqLcCode(function(c) Record('first', c) end); net:ReqLcCode(function(c) Record('second', c) end)");
+    ASSERT_TRUE(RunUntil([&] { return base.GetFrames(ASK_LOGIN_CODE).size() == 1; }));
+    clock.Advance(NetComp::CODE_ANSWER_LIMIT - 1s);
+    RunFrames(3);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+
+    clock.Advance(1s);
+    RunFrames(1);
+    EXPECT_EQ(TakeRecords(), (Lines{"first ", "second "}));
+    EXPECT_EQ(trace.Count("the query for the log-in code fails"), 1u);
+    EXPECT_EQ(Outcome("net:ReqLcCode(function(c) Record('third', c) end)"), "third code-alice");
+}
+
+TEST_F(NetCompTest, AThemePartThatComesTwiceIsKeptOnce)
+{
+    LogInAndListThemes();
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    base.Misbehave(FIND_THEMES, Sandbox::Dispatcher::Misdeed::REPEAT_PART);
+    EXPECT_EQ(Outcome("net:FindThemes(function(t) Record(#t, #net:GetAllThemeInfo()) end)"), "2 2");
+    EXPECT_EQ(trace.Count("A part of the list came twice; the repeat is dropped"), 1u);
+}
+
+TEST_F(NetCompTest, ALostCodeReplyIsAnsweredEmptyAtTheSessionsEndAndNotForAnotherUser)
 {
     LogIn();
     base.Once(ASK_LOGIN_CODE, CloseConnection());
     RunScript("net:ReqLcCode(function(code) Record('stale', code) end)");
     ASSERT_TRUE(RunUntil([] { return Net()->GetState() == NetComp::STATE_IDLE; }));
+    ASSERT_TRUE(RunUntilScript("#records == 1"));
+    EXPECT_EQ(TakeRecords(), Lines{"stale "});
 
     LogIn("net:StartLoginByAccount('bob', 'x', '0')");
     EXPECT_EQ(Outcome("net:ReqLcCode(Record)"), "code-bob");

@@ -18,7 +18,7 @@ class RankingModel;
 class RouletteModel;
 
 /// What a game client tells the app, on the session's worker thread. When the session ends, `OnLeft` comes on the
-/// thread that ends it.
+/// thread that ends it, and the failure of a join that it took along may come on the session's socket thread.
 class IGameClientCallbacks
 {
 public:
@@ -37,6 +37,9 @@ class IGameClient
 {
 public:
     static constexpr std::size_t MAX_CONTENT_LENGTH = 2048;
+    /// How long a join waits for the Base's permit, in milliseconds. Past it the join fails with
+    /// USER_JOIN_GAME_GAME_SERVER_TIMEOUT, and a permit that comes later is answered with a leave.
+    static constexpr std::uint32_t JOIN_LIMIT = 30000;
 
     virtual ~IGameClient() = default;
 
@@ -59,6 +62,7 @@ public:
 
     /// Throws when called again, even after a failure.
     virtual void Join(const std::string& themeName, const ReleaseVersion& release) = 0;
+    /// While the game is being joined, the leave waits for the permit, and follows it at once.
     virtual void Leave() = 0;
     /// Ends a leave that the Base has not answered, as its permit would: the session lets the game go, and `OnLeft`
     /// follows. Without a session the game is left at once. Nothing happens unless a leave is under way.

@@ -54,6 +54,10 @@ struct Installation
 class IUserClient
 {
 public:
+    /// How long a log-out waits for the Base to close the link before the session closes it, in milliseconds. Joined
+    /// games are left first, for a second at most. Both fit in the host's grace of 5 s.
+    static constexpr std::uint32_t LOG_OUT_LIMIT = 2000;
+
     /// In thread-pool mode the session has no threads: its owner calls `MainProcess` in place of the socket thread,
     /// and the pool stands in for the worker thread.
     static std::shared_ptr<IUserClient> Create(IUserClientCallbacks* callbacks, bool threadPoolMode);

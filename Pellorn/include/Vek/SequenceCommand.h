@@ -3,9 +3,12 @@
 // Lists and texts that are too long for one command arrive in parts, which carry the id of their list.
 
 #include <Tezzo/Mutex.h>
+#include <Tezzo/Report.h>
 #include <Vek/JsonCommand.h>
 
 #include <optional>
+#include <set>
+#include <string_view>
 
 namespace Vek
 {
@@ -113,7 +116,28 @@ protected:
         return true;
     }
 
-    virtual void Clear() { m_items.clear(); }
+    /// A part whose bytes, its header's among them, equal those of one that the list already has was sent twice. It
+    /// is dropped, with a warning.
+    bool IsRepeat(std::uint32_t sequenceId, std::string_view part)
+    {
+        if (m_partDigests.insert(std::hash<std::string_view>{}(part)).second)
+            return false;
+        Tezzo::Report::Warning("Receive", "A part of the list came twice; the repeat is dropped")
+            .Detail("  sequenceId: %u, size: %u", sequenceId, static_cast<unsigned>(part.size()));
+        return true;
+    }
+
+    /// The bytes of the part that the reader is at.
+    static std::string_view PartOf(const MemoryReader& reader)
+    {
+        return {reinterpret_cast<const char*>(reader.Current()), reader.Remaining()};
+    }
+
+    virtual void Clear()
+    {
+        m_items.clear();
+        m_partDigests.clear();
+    }
 
     mutable Tezzo::Mutex m_mutex;
     std::vector<Item> m_items;
@@ -121,6 +145,7 @@ protected:
 
 private:
     std::uint32_t m_sequenceId = 0;
+    std::set<std::size_t> m_partDigests; ///< Of the parts of the list being gathered.
 };
 
 /// Each part holds whole items, and the last one the extra value too.
@@ -133,8 +158,9 @@ public:
     bool Receive(MemoryReader& reader) override
     {
         const std::lock_guard lock(this->m_mutex);
+        const auto part = this->PartOf(reader);
         const auto header = reader.ReadObject<SequenceCommandHeader>();
-        if (!this->Accept(header.sequenceId))
+        if (!this->Accept(header.sequenceId) || this->IsRepeat(header.sequenceId, part))
             return false;
 
         for (std::uint16_t i = 0; i < header.itemCount; ++i)
@@ -179,7 +205,7 @@ private:
 
     void Clear() override
     {
-        this->m_items.clear();
+        SequenceReceiver<Item, Extra>::Clear();
         m_text.Clear();
     }
 

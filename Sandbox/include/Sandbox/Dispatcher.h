@@ -33,6 +33,7 @@ public:
         DROP_LINK,         ///< Breaks the connection off instead of answering.
         ANSWER_LATE,       ///< Does what is asked; its answer waits for `SendLateAnswers`.
         ANSWER_AGAIN_LATE, ///< Answers, and sends a copy of the answer at `SendLateAnswers`.
+        REPEAT_PART,       ///< Answers, and its first frame comes twice.
     };
 
     /// Handles the next frame of the type as the standing handler would, with the misdeed.

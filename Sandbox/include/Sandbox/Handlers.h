@@ -46,8 +46,11 @@ Handler InTurn(std::vector<Handler> handlers);
 /// never says so. What it sends before that still arrives.
 Handler Unheard(Handler handler);
 
-/// The same, but the answer goes to `keep` in place of the client.
-Handler Withheld(Handler handler, std::function<void(Connection& client, const Bytes& answer)> keep);
+/// Runs the handler, whose first frame then arrives twice.
+Handler RepeatFirst(Handler handler);
+
+/// Runs the handler, and then lets `edit` change the frames that it sent before they go.
+Handler Rework(Handler handler, std::function<void(Connection& client, std::vector<Bytes>& sent)> edit);
 
 /// Sends the first half of the frame, and closes.
 Handler CutFrame(const Frame& frame);

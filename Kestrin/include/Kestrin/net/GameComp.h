@@ -29,7 +29,8 @@ public:
 
     /// Takes `{m_contry, m_phase, m_number}`. Does nothing without a session.
     void Join(const std::string& themeName, const LuaRef& release);
-    /// A Base that does not answer is waited for until `LEAVE_LIMIT`; then the game is left all the same.
+    /// A Base that does not answer is waited for until `LEAVE_LIMIT`; then the game is left all the same. While the
+    /// game is being joined, the leave follows the permit.
     void Leave() { m_games.Leave(); }
     void SendCommand(const Vek::Command& command, bool pass) { m_games.SendCommand(command, pass); }
     std::uint32_t GetThemeId() const { return m_games.Ask(&Vek::IGameClient::GetThemeId); }

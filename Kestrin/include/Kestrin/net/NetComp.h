@@ -48,6 +48,8 @@ public:
     static constexpr int LOGIN_SCENE = 102;
     /// How long "FindThemes" waits for the list. Past it the callbacks get the list as it stands.
     static constexpr std::chrono::seconds THEME_ANSWER_LIMIT{30};
+    /// How long a query for the log-in code waits for the Base. Past it the callbacks get an empty code.
+    static constexpr std::chrono::seconds CODE_ANSWER_LIMIT{30};
 
     enum STATE
     {
@@ -133,8 +135,9 @@ public:
     /// To the Base server. Nothing is sent without a session.
     void SendCommand(const Vek::Command& command, bool pass);
 
-    /// Asks for the code by which the web services know the user. The callback is called in a later frame, with an
-    /// empty code when the Base refuses; never when there is no session, or when the session ends first.
+    /// Asks for the code by which the web services know the user. The callback is called once, in a later frame: with
+    /// an empty code when the Base refuses, does not answer within `CODE_ANSWER_LIMIT`, or there is no session, or the
+    /// session ends first.
     void QueryLcEncode(std::function<void(const Text& code)> callback);
 
     // Log-ins. Each is ignored unless the component is idle, or waits for a sign-in that it then supersedes: an SDK's
@@ -247,6 +250,13 @@ private:
     void ReleaseSession();
     void AnnounceConnection();
     void AnnounceDisconnection(int reason);
+    /// A session that can still answer a query: one that has not ended, nor begun to.
+    bool HasLiveSession() const;
+    /// Answers the queries that no session will answer: the themes with the list as it stands, the code with none.
+    void EndQueries(const char* why);
+    void EndOverdueQueries();
+    /// Runs the callback in a later frame, for a query that cannot be asked.
+    void AnswerLater(const char* call, std::function<void()> answer);
 
     /// A function that calls `method` on this component, unless that is gone.
     template <class Method>
@@ -301,12 +311,16 @@ private:
     void EndFailedLogin();
 
     bool IsIn(std::initializer_list<STATE> states) const;
+    /// The state that this frame's requests lead to: a start is judged by it, so that a second start in the frame of
+    /// the first meets the state that the first asked for.
+    STATE GetAskedState() const;
+    bool IsAskedIn(std::initializer_list<STATE> states) const;
     /// Idle, or waiting for a sign-in on the Java side or by the script, which a new log-in supersedes.
     bool CanSupersede() const
     {
-        return IsIn({STATE_IDLE, STATE_FB_LOGIN, STATE_LINE_WAIT, STATE_WECHAT_WAIT, STATE_YAHOO_WAIT});
+        return IsAskedIn({STATE_IDLE, STATE_FB_LOGIN, STATE_LINE_WAIT, STATE_WECHAT_WAIT, STATE_YAHOO_WAIT});
     }
-    bool CanStartLogin() const { return CanSupersede() || IsIn({STATE_VERIFY_CODE_INPUT}); }
+    bool CanStartLogin() const { return CanSupersede() || IsAskedIn({STATE_VERIFY_CODE_INPUT}); }
     /// Passes `isAllowed` on. A refusal writes one warning that names the call and the state, once for each call and
     /// state until a start is let through.
     bool Admit(const char* call, bool isAllowed);

@@ -29,6 +29,8 @@ public:
         return true;
     }
 
+    bool IsAsked() const { return m_isAsked; }
+
     /// The question has gone unanswered for `limit`.
     bool IsOverdue(Tezzo::Clock::Duration limit) const
     {

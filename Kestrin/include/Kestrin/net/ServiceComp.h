@@ -5,6 +5,8 @@
 #include <Kestrin/core/utils/FrameQueue.h>
 #include <Vek/IServiceClient.h>
 
+#include <deque>
+
 namespace Kestrin
 {
 
@@ -19,10 +21,13 @@ public:
 
     Vek::ServiceUserState GetState() const { return m_channel ? m_channel->GetState() : Vek::SERVICE_STATE_UNKNOWN; }
 
+    /// How many commands wait for the service at most. Past it the oldest is dropped.
+    static constexpr std::size_t MAX_WAITING = 64;
+
     /// Keeps the command until the service is available. Throws for one that is too long for its envelope.
     void SendCommand(const Vek::Command& command, bool pass);
 
-    /// Delivers five commands at most, then sends what is waiting.
+    /// Delivers five commands at most, then sends what is waiting. Names a service that the Base does not offer.
     void Process(float seconds);
 
     /// Lets go of the channel and drops what is undelivered.
@@ -34,11 +39,15 @@ private:
     using Inbox = FrameQueue<Vek::Command>;
 
     void OnCommandInUiThread(const Vek::Command& command) { m_processor.Deliver(command); }
+    /// The session has told the services that it offers, and this one was not among them.
+    bool IsMissing() const;
 
     std::string m_name;
     std::shared_ptr<Vek::IServiceClientForUser> m_channel;
     CommandProcessor<ServiceClientHandler> m_processor{this, CommandReceivers::ObserverHeader::SKIPPED};
-    std::vector<Vek::Command> m_outbound;
+    std::deque<Vek::Command> m_outbound;
+    bool m_isDropWarned = false;    ///< Since the service was last available.
+    bool m_isMissingWarned = false; ///< Once for the handler.
     /// All that the session's thread ever sees of the handler.
     std::shared_ptr<Inbox> m_inbound = std::make_shared<Inbox>();
 };

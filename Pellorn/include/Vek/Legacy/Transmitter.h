@@ -47,6 +47,9 @@ public:
     /// Begins the orderly close, which ends with `OnDisconnect`.
     virtual void Disconnect();
 
+    /// Ends the connection now, as the orderly close ends once the peer has had its time: with `OnDisconnect`.
+    void CloseAtOnce();
+
     /// One pass: receive, one step of the status machine, flush, timers.
     virtual void MainProcess();
 
