@@ -18,7 +18,6 @@ namespace Trace = Tezzo::Trace;
 // In milliseconds.
 constexpr std::uint64_t TRANSFER_LIMIT = 5001;
 constexpr std::uint64_t REGISTER_LIMIT = 10000;
-constexpr std::uint64_t LOG_OUT_LIMIT = IUserClient::LOG_OUT_LIMIT;
 
 std::uint64_t Now()
 {
