@@ -55,7 +55,10 @@ struct NetCompTest : Test, Testing::TestLogin
 
     void LogInAndListThemes()
     {
+        // The list of a session that was lost is still shown: the new session's own answer is what is waited for.
+        base.ClearFrames();
         LogIn();
+        ASSERT_TRUE(RunUntil([&] { return !base.GetFrames(FIND_THEMES).empty(); }));
         ASSERT_TRUE(RunUntilScript("#net:GetAllThemeInfo() == 2"));
         Settle();
         RunFrames(2);
