@@ -43,6 +43,8 @@ void GameClient::BeginJoining(const char* detail, const std::string& remoteName)
 
 void GameClient::OnJoinedGame(const PermitJoinGameContent& permit)
 {
+    // A leave on another thread waits, so that the owner hears of the join before it hears of the leave.
+    const auto lock = LockState();
     if (!TakePermit(permit))
         return WarnOfState("OnJoinedGame", "State is not JOINING");
     if (permit.result != USER_JOIN_GAME_SUCCESS)
@@ -171,6 +173,8 @@ void GameClient::OnUserDisconnecting()
 
 void GameClient::OnLeftGame(LeaveGameReason reason)
 {
+    // The notice is given under the lock of the state that it tells of, so notices come in the order of the states.
+    const auto lock = LockState();
     const auto name = GetRemoteName();
     if (!EnterLeft(reason))
         Report::Warning("OnLeftGame", "State is already LEFT")
