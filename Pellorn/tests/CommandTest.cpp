@@ -161,15 +161,31 @@ TEST(SequenceJsonCommandReceiver, EachListIsJoinedFromItsOwnPiecesAlone)
     EXPECT_THAT(receiver.TakeItems(), ElementsAre(3));
 }
 
+TEST(SequenceJsonCommandReceiver, APieceThatComesTwiceIsJoinedOnce)
+{
+    const TraceCapture trace;
+    SequenceJsonCommandReceiver<int> receiver;
+
+    EXPECT_FALSE(receiver.Receive(Part(8, false, R"({"items":[1,)")));
+    EXPECT_FALSE(receiver.Receive(Part(8, false, R"({"items":[1,)")));
+    EXPECT_TRUE(receiver.Receive(Part(8, true, "2]}")));
+    EXPECT_THAT(receiver.TakeItems(), ElementsAre(1, 2));
+    EXPECT_THAT(trace.Lines(), ElementsAre("WARNING: Receive - A part of the list came twice; the repeat is dropped",
+                                           "  sequenceId: 8, size: 12"));
+}
+
 TEST(SequenceJsonCommandReceiver, AListPastTheLimitIsDroppedWithOneWarningAndTheNextIsTaken)
 {
     const TraceCapture trace;
     SequenceJsonCommandReceiver<int> receiver;
-    const std::string blanks(2000, ' ');
+    std::string blanks(2000, ' ');
 
     EXPECT_FALSE(receiver.Receive(Part(8, false, R"({"items":[1)")));
     for (std::size_t sent = 0; sent <= SequenceText::MAX_SIZE; sent += blanks.size())
+    {
+        blanks[sent / blanks.size()] = '\n'; // No piece repeats another.
         ASSERT_FALSE(receiver.Receive(Part(8, false, blanks)));
+    }
     EXPECT_FALSE(receiver.Receive(Part(8, true, "]}")));
     EXPECT_THAT(trace.Lines(), ElementsAre("WARNING: Append - The list's text is too long",
                                            "  sequenceId: 8, size: 1050011, maxSize: 1048576"));

@@ -84,15 +84,28 @@ TEST_F(CommandProcessorTest, ObserversGoBeforeMultiPartTablesAndThoseBeforeTheHa
     EXPECT_EQ(TakeRecords(), (Lines{"OnCommand 7 {}", "OnCommand 7 x"}));
 }
 
+TEST_F(CommandProcessorTest, APartThatComesTwiceIsJoinedOnce)
+{
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    processor.AddCallbackForLuaSequenceJsonCommand(7, Table());
+    for (const auto& part : {Part(false, "[1,"), Part(false, "[1,"), Part(true, "2]")})
+        processor.Deliver(part);
+    EXPECT_EQ(TakeRecords(), (Lines{"HandleHeader -2", "HandleHeader -2", "HandleHeader -2", "HandleItem [1,2]"}));
+    EXPECT_EQ(trace.Count("A part of the list came twice; the repeat is dropped"), 1u);
+}
+
 TEST_F(CommandProcessorTest, AMultiPartTextPastTheLimitIsDroppedWithOneWarningAndTheNextIsTaken)
 {
     const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
     processor.AddCallbackForLuaSequenceJsonCommand(7, Table());
-    const std::string blanks(2000, ' ');
+    std::string blanks(2000, ' ');
 
     processor.Deliver(Part(false, "[1"));
     for (std::size_t sent = 0; sent <= Vek::SequenceText::MAX_SIZE; sent += blanks.size())
+    {
+        blanks[sent / blanks.size()] = '\n'; // No piece repeats another.
         processor.Deliver(Part(false, blanks.c_str()));
+    }
     processor.Deliver(Part(true, "]"));
     processor.Deliver(Part(true, "[2]"));
 

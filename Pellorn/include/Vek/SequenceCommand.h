@@ -3,7 +3,6 @@
 // Lists and texts that are too long for one command arrive in parts, which carry the id of their list.
 
 #include <Tezzo/Mutex.h>
-#include <Tezzo/Report.h>
 #include <Vek/JsonCommand.h>
 
 #include <optional>
@@ -31,8 +30,22 @@ struct SequenceJsonCommandHeader
     void ReadFromStream(MemoryReader& reader) { ReadFields(reader, sequenceId, isLast, piece); }
 };
 
+/// What a list has received. A part whose bytes, its header's among them, equal those of one that the list already has
+/// was sent twice: it is dropped, with a warning.
+class PartDigests
+{
+public:
+    /// True for a repeat. A part that is not at hand as its bytes is given as its header's fields and its body.
+    bool IsRepeat(std::uint32_t sequenceId, std::string_view body, std::string_view header = {});
+    void Clear() { m_digests.clear(); }
+
+private:
+    std::set<std::size_t> m_digests;
+};
+
 /// The pieces of one JSON text, joined as they arrive. A text that would grow past MAX_SIZE is dropped with a warning,
-/// and so are the later pieces of its list, up to its last; a piece of another list starts afresh.
+/// and so are the later pieces of its list, up to its last; a piece of another list starts afresh. A piece that the
+/// text already has is dropped as a repeat.
 class SequenceText
 {
 public:
@@ -42,12 +55,13 @@ public:
 
     /// False when the piece was dropped.
     bool Append(const SequenceJsonCommandHeader& part);
-    std::string Take() { return std::exchange(m_text, {}); }
+    std::string Take();
     void Clear();
 
 private:
     std::string m_text;
     std::optional<std::uint32_t> m_droppedId;
+    PartDigests m_pieces;
 };
 
 /// Gathers the items of one list at a time: a part of a newer list starts afresh, one of an older list is dropped.
@@ -116,16 +130,7 @@ protected:
         return true;
     }
 
-    /// A part whose bytes, its header's among them, equal those of one that the list already has was sent twice. It
-    /// is dropped, with a warning.
-    bool IsRepeat(std::uint32_t sequenceId, std::string_view part)
-    {
-        if (m_partDigests.insert(std::hash<std::string_view>{}(part)).second)
-            return false;
-        Tezzo::Report::Warning("Receive", "A part of the list came twice; the repeat is dropped")
-            .Detail("  sequenceId: %u, size: %u", sequenceId, static_cast<unsigned>(part.size()));
-        return true;
-    }
+    bool IsRepeat(std::uint32_t sequenceId, std::string_view part) { return m_parts.IsRepeat(sequenceId, part); }
 
     /// The bytes of the part that the reader is at.
     static std::string_view PartOf(const MemoryReader& reader)
@@ -136,7 +141,7 @@ protected:
     virtual void Clear()
     {
         m_items.clear();
-        m_partDigests.clear();
+        m_parts.Clear();
     }
 
     mutable Tezzo::Mutex m_mutex;
@@ -145,7 +150,7 @@ protected:
 
 private:
     std::uint32_t m_sequenceId = 0;
-    std::set<std::size_t> m_partDigests; ///< Of the parts of the list being gathered.
+    PartDigests m_parts; ///< Of the list being gathered.
 };
 
 /// Each part holds whole items, and the last one the extra value too.
