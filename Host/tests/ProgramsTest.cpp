@@ -586,7 +586,14 @@ TEST_F(Programs, AScriptAuthorsMistakeIsNamedOnceInTheirWords)
          "WARNING: LoadPack - Pack cannot be loaded",
          "  pack: Levels, file: Levels/Lua.fpa, reason: no such file in the hot-update folder or the installed assets",
          "false\n"},
+        {"a pack that is damaged", "", "", "print(Kestrin.GetFilePackMgr():LoadPack('Damaged')); Engine.Quit(0)",
+         "WARNING: LoadPack - Pack cannot be loaded",
+         "  pack: Damaged, file: Damaged/Lua.fpa, reason: not a pack that this build can open; it may be cut short, "
+         "or made with another key",
+         "false\n"},
     };
+    // Only the row that loads it sees it.
+    folder.Write("root/Assets/Damaged/Lua.fpa", "not an archive");
     for (const auto& row : cases)
     {
         for (const auto& [file, text] :
