@@ -609,7 +609,7 @@ TEST_F(Programs, AScriptAuthorsMistakeIsNamedOnceInTheirWords)
         const Outcome outcome = Host("--frames 600 --fast");
         const std::size_t first = outcome.err.find(row.headline);
         ASSERT_NE(first, std::string::npos) << row.mistake << '\n' << outcome.err;
-        EXPECT_EQ(outcome.err.find(row.headline, first + 1), std::string::npos) << row.mistake << '\n' << outcome.err;
+        EXPECT_EQ(Occurrences(outcome.err, "WARNING: "), 1u) << row.mistake << '\n' << outcome.err;
         EXPECT_THAT(outcome.err.substr(first), StartsWith(row.headline + '\n' + row.detail + '\n')) << row.mistake;
         for (const char* internal : {"ERROR", "FAIL", "Script error", ".cpp", ".h,"})
             EXPECT_THAT(outcome.err, Not(HasSubstr(internal))) << row.mistake;
