@@ -586,7 +586,14 @@ TEST_F(Programs, AScriptAuthorsMistakeIsNamedOnceInTheirWords)
          "WARNING: LoadPack - Pack cannot be loaded",
          "  pack: Levels, file: Levels/Lua.fpa, reason: no such file in the hot-update folder or the installed assets",
          "false\n"},
+        {"a pack that is damaged", "", "", "print(Kestrin.GetFilePackMgr():LoadPack('Damaged')); Engine.Quit(0)",
+         "WARNING: LoadPack - Pack cannot be loaded",
+         "  pack: Damaged, file: Damaged/Lua.fpa, reason: not a pack that this build can open; it may be cut short, "
+         "or made with another key",
+         "false\n"},
     };
+    // Only the row that loads it sees it.
+    folder.Write("root/Assets/Damaged/Lua.fpa", "not an archive");
     for (const auto& row : cases)
     {
         for (const auto& [file, text] :
@@ -602,7 +609,7 @@ TEST_F(Programs, AScriptAuthorsMistakeIsNamedOnceInTheirWords)
         const Outcome outcome = Host("--frames 600 --fast");
         const std::size_t first = outcome.err.find(row.headline);
         ASSERT_NE(first, std::string::npos) << row.mistake << '\n' << outcome.err;
-        EXPECT_EQ(outcome.err.find(row.headline, first + 1), std::string::npos) << row.mistake << '\n' << outcome.err;
+        EXPECT_EQ(Occurrences(outcome.err, "WARNING: "), 1u) << row.mistake << '\n' << outcome.err;
         EXPECT_THAT(outcome.err.substr(first), StartsWith(row.headline + '\n' + row.detail + '\n')) << row.mistake;
         for (const char* internal : {"ERROR", "FAIL", "Script error", ".cpp", ".h,"})
             EXPECT_THAT(outcome.err, Not(HasSubstr(internal))) << row.mistake;

@@ -124,8 +124,8 @@ TEST_F(GuestIdentity, ARecordThatCannotBeReplacedLeavesNoDraftBehind)
     // Not even the superuser can put a file where a folder with something in it stands.
     std::filesystem::create_directories(writable.Path(DEVICE_FILE) + "/inside");
     GuestRequest().RequestUserLC(NATIVE);
-    ASSERT_TRUE(RunUntil([&] { return server.GetRequests().size() >= 2; }));
-    RunFrames(10);
+    // The app's record is written right after the Java side has tried the shared one.
+    ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(writable.Path(APP_FILE)); }));
 
     EXPECT_TRUE(std::filesystem::is_directory(writable.Path(DEVICE_FILE)));
     EXPECT_FALSE(std::filesystem::exists(writable.Path(DEVICE_FILE + ".tmp")));
