@@ -7,6 +7,8 @@
 #include <Tezzo/Report.h>
 #include <Tezzo/String.h>
 
+#include <limits>
+
 namespace Kestrin
 {
 namespace
@@ -52,6 +54,18 @@ std::optional<Tezzo::IpAddress> ReadAddress(SettingProblem& problem, const char*
     if (const Tezzo::CainString name = *text; name == "localhost" || name == "any")
         return Tezzo::IpAddress(*text);
     problem.NoteWrongValue(tag, *text, "an IPv4 address");
+    return std::nullopt;
+}
+
+/// The game kind: 16 bits, which a setting may give signed or unsigned.
+std::optional<std::int16_t> ReadGameKind(SettingProblem& problem)
+{
+    const std::optional<std::int32_t> kind = problem.Decimal<std::int32_t>(SettingXML::TAG_GAME_KIND);
+    if (!kind)
+        return std::nullopt;
+    if (*kind >= std::numeric_limits<std::int16_t>::min() && *kind <= std::numeric_limits<std::uint16_t>::max())
+        return static_cast<std::int16_t>(*kind);
+    problem.NoteWrongValue(SettingXML::TAG_GAME_KIND, std::to_string(*kind), "a 16-bit number from -32768 to 65535");
     return std::nullopt;
 }
 
@@ -157,7 +171,7 @@ bool NetComp::PrepareLogin(Vek::ConnectParameters parameters, Vek::LoginOption o
     const std::optional<Tezzo::IpAddress> host = ReadAddress(problem, SettingXML::TAG_LOGIN_IP);
     const std::optional<std::uint16_t> port = problem.Decimal<std::uint16_t>(SettingXML::TAG_LOGIN_PORT);
     const std::optional<std::string> gameName = problem.Text(SettingXML::TAG_INIT_GAME_NAME);
-    const std::optional<std::int16_t> gameKind = problem.Decimal<std::int16_t>(SettingXML::TAG_GAME_KIND);
+    const std::optional<std::int16_t> gameKind = ReadGameKind(problem);
     if (problem.IsFound())
     {
         Fail(STATE_CONNECT_FAILED, problem.GetSentence());

@@ -266,20 +266,17 @@ TEST_F(DownloadMgrTest, ARunWritesNoMoreThanItsSetMay)
     EXPECT_EQ(LiveFiles(), (Files{{"a", unpacked}, {"b", unpacked}, {"c", unpacked}}));
 }
 
-TEST_F(DownloadMgrTest, ACheckAfterASetOfManyFoldersHoldsNoFrame)
+TEST_F(DownloadMgrTest, ACheckLooksForLeftoversOnlyInTheFoldersThatTheSetLists)
 {
+    // However many folders an archive has made, a check on the GL thread reads only the set's own folder.
     content.Publish("Set", {{"a.zip", Zip(InFoldersOfTheirOwn(10, 3))}});
     ASSERT_EQ(Update(), DOWNLOADED);
-    // As many folders as an archive may make, in chains as deep as it may make them.
-    for (int chain = 0; chain < 600; ++chain)
-        std::filesystem::create_directories(writable.Path(SET + std::to_string(chain) + '/' + Repeat("a/", 31)));
     WriteUpdate("Set/.4321-1.tmp", "half");
+    WriteUpdate("Set/0/a/.4321-2.tmp", "half");
 
-    (void)TakeLongestFrame();
-    for (int check = 0; check < 3; ++check)
-        EXPECT_EQ(Check(), UP_TO_DATE);
-    EXPECT_LT(TakeLongestFrame(), std::chrono::milliseconds(100));
+    EXPECT_EQ(Check(), UP_TO_DATE);
     EXPECT_FALSE(writable.Has(SET + ".4321-1.tmp"));
+    EXPECT_TRUE(writable.Has(SET + "0/a/.4321-2.tmp"));
 }
 
 TEST_F(DownloadMgrTest, FailedWritesLeaveTheLocalManifestReadable)

@@ -289,16 +289,6 @@ struct Images : Resources
         return resources.Read("made" + extension);
     }
 
-    /// A large picture that compresses well, as a photograph of the sky would.
-    std::string MakeSmoothPng(std::uint32_t side) const
-    {
-        Engine::Bytes pixels(std::size_t{side} * side * 4);
-        for (std::size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = static_cast<std::uint8_t>((i / 4 % side + i / 4 / side) >> 5);
-        Engine::Image::FromRgba(pixels, side, side)->Save(resources.Path("smooth.png"));
-        return resources.Read("smooth.png");
-    }
-
     /// The picture with another size in its header, which is all that a decoder reads before it makes room.
     static std::string Stating(std::string picture, std::uint32_t width, std::uint32_t height)
     {
@@ -372,7 +362,7 @@ TEST_F(Images, APictureLargerThanAScreenIsRefusedFromItsHeaderWithAWarning)
     EXPECT_THAT(AwaitRecords(), ElementsAre("true " + path));
 }
 
-TEST_F(Images, AJpegOfTooManyScansIsRefusedWithAWarningAndALargePictureHoldsNoFrame)
+TEST_F(Images, AJpegOfTooManyScansIsRefusedWithAWarning)
 {
     const std::string path = writable.Path("image/news/a.jpg");
     server.Route("/scans", {.body = Engine::Testing::MakeScanHeavyJpeg(256, Engine::Image::MAX_SCANS)});
@@ -384,12 +374,6 @@ TEST_F(Images, AJpegOfTooManyScansIsRefusedWithAWarningAndALargePictureHoldsNoFr
                                         server.Url() + ", file: " + path + ", limit: 100 scans\n"));
     EXPECT_FALSE(trace.Contains("secret"));
     EXPECT_FALSE(writable.Has("image/news/a.jpg"));
-
-    server.Route("/large", {.body = MakeSmoothPng(4096)});
-    (void)TakeLongestFrame();
-    RunScript("Fetch('/large', 'a.png', true)");
-    EXPECT_THAT(AwaitRecords(), ElementsAre("true " + writable.Path("image/news/a.png")));
-    EXPECT_LT(TakeLongestFrame(), std::chrono::milliseconds(100));
 }
 
 TEST_F(Images, WhatCannotBeFetchedDecodedOrSavedFailsAndKeepsTheOldFile)

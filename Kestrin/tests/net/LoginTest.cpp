@@ -196,6 +196,8 @@ TEST_F(LoginTest, ABadSettingFailsTheLogInWithASentenceThatNamesIt)
          "Setting gameKind is not configured for the environment production in "
          "KestrinAssets/Resource/Settings/AppSetting.xml"},
         {{{"loginIP", "nowhere"}}, "Setting loginIP is not an IPv4 address: \"nowhere\""},
+        {{{"gameKind", "65536"}}, "Setting gameKind is not a 16-bit number from -32768 to 65535: \"65536\""},
+        {{{"gameKind", "-32769"}}, "Setting gameKind is not a 16-bit number from -32768 to 65535: \"-32769\""},
     };
     for (const auto& [bad, sentence] : cases)
     {
@@ -207,6 +209,18 @@ TEST_F(LoginTest, ABadSettingFailsTheLogInWithASentenceThatNamesIt)
     Reboot({{"verifyPort", "none"}});
     verifier.Suspect("alice");
     EXPECT_EQ(Outcome(ALICE), "OnConnectFailed Setting verifyPort is not a decimal number from 0 to 65535: \"none\"");
+}
+
+TEST_F(LoginTest, AGameKindTravelsAsItsSixteenBitsWhetherTheSettingGivesThemSignedOrUnsigned)
+{
+    for (const std::string kind : {"65533", "-3"})
+    {
+        Reboot({{"gameKind", kind}});
+        EXPECT_EQ(Outcome(ALICE), "OnConnected") << kind;
+        const Bytes request = LastTransferRequest();
+        EXPECT_EQ(Bytes(request.begin() + 72, request.begin() + 74), Bytes(Writer().U16(0xFFFD))) << kind;
+        LogOut();
+    }
 }
 
 TEST_F(LoginTest, PhoneAndYahooCodesTravelAsIdentities)

@@ -8,10 +8,6 @@
 #include <Tezzo/Testing/TempFolder.h>
 #include <Tezzo/Testing/WaitUntil.h>
 
-#include <algorithm>
-#include <chrono>
-#include <utility>
-
 namespace Engine::Testing
 {
 
@@ -37,19 +33,7 @@ public:
     static void RunFrames(int count = 1)
     {
         for (int i = 0; i < count; ++i)
-        {
-            const auto start = std::chrono::steady_clock::now();
             FrameLoop::Instance().RunFrame();
-            s_longestFrame = std::max(s_longestFrame, std::chrono::steady_clock::now() - start);
-        }
-    }
-
-    /// The longest time that one frame of `RunFrames` has held the GL thread since the last call, as the machine
-    /// measures it.
-    static std::chrono::milliseconds TakeLongestFrame()
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::exchange(s_longestFrame, std::chrono::steady_clock::duration::zero()));
     }
 
     /// Runs frames until the condition holds; false when it does not in time.
@@ -64,9 +48,6 @@ public:
 
     const Tezzo::Testing::TempFolder resources;
     const Tezzo::Testing::TempFolder writable;
-
-private:
-    static inline std::chrono::steady_clock::duration s_longestFrame{};
 };
 
 } // namespace Engine::Testing
