@@ -270,16 +270,20 @@ TEST_F(DownloadMgrTest, ACheckAfterASetOfManyFoldersHoldsNoFrame)
 {
     content.Publish("Set", {{"a.zip", Zip(InFoldersOfTheirOwn(10, 3))}});
     ASSERT_EQ(Update(), DOWNLOADED);
-    // As many folders as an archive may make, in chains as deep as it may make them.
+    // As many folders as an archive may make, in chains as deep as it may make them: in place, and in the temporary
+    // folder of an unpacking that was cut off.
     for (int chain = 0; chain < 600; ++chain)
-        std::filesystem::create_directories(writable.Path(SET + std::to_string(chain) + '/' + Repeat("a/", 31)));
+        for (const std::string& folder : {SET, SET + ".4321-2.tmp/"})
+            std::filesystem::create_directories(writable.Path(folder + std::to_string(chain) + '/' + Repeat("a/", 31)));
     WriteUpdate("Set/.4321-1.tmp", "half");
 
     (void)TakeLongestFrame();
     for (int check = 0; check < 3; ++check)
         EXPECT_EQ(Check(), UP_TO_DATE);
     EXPECT_LT(TakeLongestFrame(), std::chrono::milliseconds(100));
-    EXPECT_FALSE(writable.Has(SET + ".4321-1.tmp"));
+    EXPECT_EQ(LiveFiles(), InFoldersOfTheirOwn(10, 3));
+    for (const auto& entry : std::filesystem::directory_iterator(writable.Path(SET)))
+        EXPECT_THAT(entry.path().filename().string(), Not(EndsWith(".tmp")));
 }
 
 TEST_F(DownloadMgrTest, FailedWritesLeaveTheLocalManifestReadable)
