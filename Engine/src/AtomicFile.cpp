@@ -2,10 +2,13 @@
 
 #include <Tezzo/Report.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -20,6 +23,31 @@ namespace
 
 constexpr mode_t FILE_MODE = 0666;
 
+/// The entries of the folder whose names `MakeTemporaryPath` gives.
+std::vector<std::filesystem::path> FindTemporaryNames(const std::string& folder)
+{
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; entry != end; entry.increment(error))
+        if (fnmatch(".[0-9]*-[0-9]*.tmp", entry->path().filename().c_str(), 0) == 0)
+            found.push_back(entry->path());
+    return found;
+}
+
+/// Removes a file. A folder is given a new name instead, which is returned.
+std::optional<std::string> RemoveOrRename(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, error)))
+    {
+        std::filesystem::remove(path, error);
+        return std::nullopt;
+    }
+    std::string renamed = MakeTemporaryPath(path.string());
+    std::filesystem::rename(path, renamed, error);
+    return error ? std::nullopt : std::optional(std::move(renamed));
+}
+
 } // namespace
 
 std::string MakeTemporaryPath(const std::string& path)
@@ -29,17 +57,17 @@ std::string MakeTemporaryPath(const std::string& path)
     return folder + '.' + std::to_string(getpid()) + '-' + std::to_string(++count) + ".tmp";
 }
 
-void RemoveTemporaryFiles(const std::string& folder, const std::set<std::string>& subfolders)
+std::vector<std::string> RemoveTemporaryFiles(const std::string& folder, const std::set<std::string>& subfolders)
 {
-    const auto removeIn = [](const std::string& path) {
-        std::error_code error;
-        for (std::filesystem::directory_iterator entry(path, error), end; entry != end; entry.increment(error))
-            if (fnmatch(".[0-9]*-[0-9]*.tmp", entry->path().filename().c_str(), 0) == 0)
-                std::filesystem::remove_all(entry->path(), error);
-    };
-    removeIn(folder);
+    std::vector<std::filesystem::path> found = FindTemporaryNames(folder);
     for (const std::string& subfolder : subfolders)
-        removeIn(folder + '/' + subfolder);
+        std::ranges::move(FindTemporaryNames(folder + '/' + subfolder), std::back_inserter(found));
+
+    std::vector<std::string> folders;
+    for (const auto& path : found)
+        if (auto renamed = RemoveOrRename(path))
+            folders.push_back(std::move(*renamed));
+    return folders;
 }
 
 AtomicFile::AtomicFile(std::string path) : m_path(std::move(path))

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Engine
 {
@@ -53,8 +54,11 @@ void WarnOfFailedWrite(const std::string& path, const std::string& reason);
 /// A name beside the path that this process has not given out before. Any thread.
 std::string MakeTemporaryPath(const std::string& path);
 
-/// Removes the files of such names, as a killed process leaves them, and folders of such names with all they hold, in
-/// a folder that nobody writes to and in the given folders under it: not in the folders below those.
-void RemoveTemporaryFiles(const std::string& folder, const std::set<std::string>& subfolders = {});
+/// Removes the files of such names, as a killed process leaves them, in a folder that nobody writes to and in the given
+/// folders under it: not in the folders below those. Folders of such names, which an unpacking that was cut off leaves
+/// and which may hold a great many of their own, are given names of the same kind that this process has not given out
+/// before, and returned for the caller to remove where it may take its time.
+[[nodiscard]] std::vector<std::string> RemoveTemporaryFiles(const std::string& folder,
+                                                            const std::set<std::string>& subfolders = {});
 
 } // namespace Engine

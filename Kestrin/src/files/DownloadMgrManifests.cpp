@@ -76,16 +76,26 @@ void DownloadMgr::CheckAssetsVersion()
         return;
 
     Compare(*server, *local);
-    // What a run that was cut off left half-fetched is of no use to this one, whether it fetches or not. It lies
-    // beside the files that the set lists, or in the set's folder, and only there is it looked for: an archive may
-    // have made a great many folders.
-    Engine::RemoveTemporaryFiles(m_set.folder, server->GetFolders());
+    RemoveLeftovers(server->GetFolders());
     // A file that is about to change is struck off first.
     if (!m_run.isUpToDate || !FileSystem::Instance().IsFile(PathOf(LOCAL_VERSION_FILE)))
         WriteLocalVersion(PathOf(LOCAL_VERSION_FILE));
 
     if (m_run.isUpToDate && !ShowRecordedFailure())
         m_set.tracksProgress ? Finish() : CheckAllFile();
+}
+
+/// What a run that was cut off left half-fetched is of no use to this one, whether it fetches or not. It lies beside
+/// the files that the set lists, or in the set's folder, and only there is it looked for: an archive may have made a
+/// great many folders. The folders that an unpacking left may hold as many, and are removed by a worker.
+void DownloadMgr::RemoveLeftovers(const std::set<std::string>& subfolders)
+{
+    std::vector<std::string> folders = Engine::RemoveTemporaryFiles(m_set.folder, subfolders);
+    if (!folders.empty())
+        SubmitWork("DownloadMgr::RemoveLeftovers", [folders = std::move(folders)] {
+            for (const std::string& folder : folders)
+                FileSystem::Instance().RemoveDirectory(folder);
+        });
 }
 
 std::optional<AssetManifest> DownloadMgr::ReadServerVersion()

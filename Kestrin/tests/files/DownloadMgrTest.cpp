@@ -266,17 +266,29 @@ TEST_F(DownloadMgrTest, ARunWritesNoMoreThanItsSetMay)
     EXPECT_EQ(LiveFiles(), (Files{{"a", unpacked}, {"b", unpacked}, {"c", unpacked}}));
 }
 
-TEST_F(DownloadMgrTest, ACheckLooksForLeftoversOnlyInTheFoldersThatTheSetLists)
+TEST_F(DownloadMgrTest, ACheckLooksForLeftoversOnlyInTheSetsOwnFoldersAndLeavesTheirRemovalToAWorker)
 {
-    // However many folders an archive has made, a check on the GL thread reads only the set's own folder.
+    // However many folders an archive has made, a check on the GL thread reads only the set's own folders. The folder
+    // of an unpacking that was cut off may hold as many: it is moved aside at once, and removed by a worker.
     content.Publish("Set", {{"a.zip", Zip(InFoldersOfTheirOwn(10, 3))}});
     ASSERT_EQ(Update(), DOWNLOADED);
     WriteUpdate("Set/.4321-1.tmp", "half");
     WriteUpdate("Set/0/a/.4321-2.tmp", "half");
+    for (int chain = 0; chain < 10; ++chain)
+        WriteUpdate("Set/.4321-3.tmp/" + std::to_string(chain) + "/a/a/x", "half");
 
     EXPECT_EQ(Check(), UP_TO_DATE);
     EXPECT_FALSE(writable.Has(SET + ".4321-1.tmp"));
-    EXPECT_TRUE(writable.Has(SET + "0/a/.4321-2.tmp"));
+    EXPECT_FALSE(writable.Has(SET + ".4321-3.tmp"));
+    const auto leftovers = [&] {
+        return std::ranges::count_if(std::filesystem::directory_iterator(writable.Path(SET)), [](const auto& entry) {
+            return entry.path().filename().string().ends_with(".tmp");
+        });
+    };
+    EXPECT_TRUE(RunUntil([&] { return leftovers() == 0; }));
+    Files expected = InFoldersOfTheirOwn(10, 3);
+    expected["0/a/.4321-2.tmp"] = "half";
+    EXPECT_EQ(LiveFiles(), expected);
 }
 
 TEST_F(DownloadMgrTest, FailedWritesLeaveTheLocalManifestReadable)

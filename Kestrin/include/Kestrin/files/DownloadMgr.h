@@ -9,6 +9,7 @@
 #include <future>
 #include <list>
 #include <optional>
+#include <set>
 
 namespace Engine
 {
@@ -160,6 +161,7 @@ private:
     void OnVersionFileResponse(const Engine::HttpResponse& response);
     void OnVersionFileFailed(const std::string& reason);
     void CheckAssetsVersion();
+    void RemoveLeftovers(const std::set<std::string>& subfolders);
     std::optional<AssetManifest> ReadServerVersion();
     std::optional<AssetManifest> ReadLocalVersion();
     void Compare(const AssetManifest& server, const AssetManifest& local);
