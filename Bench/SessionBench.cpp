@@ -97,6 +97,12 @@ struct JoinedSession
             std::this_thread::yield();
     }
 
+    /// The session may still tell the game of its end once the counter is gone.
+    ~JoinedSession() { game->DetachCallbacks(); }
+
+    JoinedSession(const JoinedSession&) = delete;
+    JoinedSession& operator=(const JoinedSession&) = delete;
+
     Sandbox::Platform platform;
     ThreadCpu threads;
     Counter counter;
