@@ -6,6 +6,7 @@
 #include <Engine/FrameLoop.h>
 
 #include <system_error>
+#include <utility>
 
 namespace Engine
 {
@@ -72,17 +73,33 @@ public:
                               .maxBodyBytes = task.maxBytes,
                               .minBytesPerSecond = Downloader::MIN_BYTES_PER_SECOND,
                               .speedWindow = Downloader::SPEED_WINDOW}),
-          m_file(std::in_place, task.path), m_reporter(std::make_shared<Reporter>(task, callbacks))
+          m_file(std::in_place, task.path), m_reporter(std::make_shared<Reporter>(task, callbacks)),
+          m_allowance(task.allowance)
     {
         Set(CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_BYTES);
         if (m_file->GetError() != 0)
             Refuse(CURLE_WRITE_ERROR, {});
     }
 
+    ~Download() override
+    {
+        m_file.reset();
+        GiveBack();
+    }
+
 private:
     bool OnBody(std::string_view bytes) override
     {
-        if (!IsAcceptedStatus(GetStatus()) || !m_file->Append(AsBytes(bytes)))
+        if (!m_file || !IsAcceptedStatus(GetStatus()))
+            return false;
+        if (!Take(bytes.size()))
+        {
+            // The bytes written are given back only once they are gone, so the others may have them at once.
+            m_file.reset();
+            GiveBack();
+            return false;
+        }
+        if (!m_file->Append(AsBytes(bytes)))
             return false;
 
         m_reporter->ReportBytes(bytes.size(), GetExpectedBytes());
@@ -93,11 +110,35 @@ private:
     {
         const auto error = Complete(outcome);
         m_file.reset(); // The temporary file is gone before anyone hears of the end.
+        if (error)
+            GiveBack();
+        else
+            m_takenBytes = 0; // They are the file's now.
         m_reporter->ReportEnd(error);
+    }
+
+    bool Take(std::uint64_t bytes)
+    {
+        if (m_allowance && !m_allowance->Take(bytes))
+        {
+            m_isPastAllowance = true;
+            return false;
+        }
+        m_takenBytes += bytes;
+        return true;
+    }
+
+    void GiveBack()
+    {
+        if (m_allowance)
+            m_allowance->Give(std::exchange(m_takenBytes, 0));
     }
 
     std::optional<DownloadError> Complete(const Outcome& outcome)
     {
+        if (m_isPastAllowance)
+            return {{DownloadError::ALLOWANCE_SPENT, 0, "The allowance of bytes is spent"}};
+
         const int status = GetStatus();
         if (outcome.code == CURLE_OK && IsAcceptedStatus(status) && m_file->Commit())
             return std::nullopt;
@@ -111,6 +152,9 @@ private:
 
     std::optional<AtomicFile> m_file;
     std::shared_ptr<Reporter> m_reporter;
+    const std::shared_ptr<ByteAllowance> m_allowance;
+    std::uint64_t m_takenBytes = 0;
+    bool m_isPastAllowance = false;
 };
 
 } // namespace

@@ -29,6 +29,8 @@ using testing::ElementsAre;
 using testing::Eq;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::StartsWith;
+using testing::UnorderedElementsAre;
 using Tezzo::Testing::WaitUntil;
 
 struct Web : testing::Test, Testing::TestEngine
@@ -384,6 +386,24 @@ TEST_F(Downloads, AFilePastItsLimitFailsAndLeavesNothing)
     }
     EXPECT_THAT(errorTexts, Each(Eq("The reply is larger than the limit of 64000 bytes")));
     EXPECT_THAT(reports, Each(testing::Field(&DownloadProgress::receivedBytes, testing::Le(64'000u))));
+}
+
+TEST_F(Downloads, DownloadsThatShareAnAllowanceKeepWithinItTogether)
+{
+    // Either file fits, not both. The one that finds too little left gives back what it took, and the other finishes.
+    server.Route("/big", {.body = std::string(1000, 'x'), .repeats = 300});
+    const auto allowance = std::make_shared<ByteAllowance>(450'000);
+    for (const std::string name : {"a", "b"})
+        downloader->Start({server.Url("/big"), writable.Write(name, "old"), name, 1'000'000, allowance});
+    ASSERT_TRUE(RunUntil([&] { return ends.size() == 2; }));
+
+    EXPECT_THAT(ends, UnorderedElementsAre(StartsWith("done "), "error 4"));
+    EXPECT_THAT(errorTexts, ElementsAre("The allowance of bytes is spent"));
+    const std::string done = ends[0].starts_with("done ") ? ends[0].substr(5) : ends[1].substr(5);
+    EXPECT_TRUE(writable.Read(done) == std::string(300'000, 'x'));
+    EXPECT_EQ(writable.Read(done == "a" ? "b" : "a"), "old");
+    EXPECT_EQ(allowance->GetLeft(), 150'000u);
+    EXPECT_EQ(CountFiles(), 2);
 }
 
 TEST_F(Downloads, AFileSlowerThanTheFloorFails)

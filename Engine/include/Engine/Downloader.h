@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Engine/ByteAllowance.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,9 @@ struct DownloadTask
     std::string path;                           ///< Absolute, in a folder that exists.
     std::string identifier = {};                ///< For the caller's own use.
     std::uint64_t maxBytes = DEFAULT_MAX_BYTES; ///< Past it, the download fails.
+    /// Shared with other downloads, if any. The bytes are taken from it before they are written, and given back when
+    /// the download fails; a download that finds too few left fails.
+    std::shared_ptr<ByteAllowance> allowance = {};
 };
 
 struct DownloadProgress
@@ -36,6 +41,7 @@ struct DownloadError
         TRANSFER_FAILED = 1, ///< The internal code is libcurl's.
         ERROR_STATUS = 2,    ///< The internal code is the HTTP status.
         WRITE_FAILED = 3,    ///< The internal code is an `errno`.
+        ALLOWANCE_SPENT = 4, ///< The task's allowance had too few bytes left. The internal code is 0.
     };
 
     Code code;

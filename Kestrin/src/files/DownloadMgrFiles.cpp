@@ -12,7 +12,6 @@
 #include <Kestrin/files/HttpReqElement.h>
 #include <Tezzo/Sprintf.h>
 
-#include <algorithm>
 #include <filesystem>
 
 namespace Kestrin
@@ -49,7 +48,7 @@ void DownloadMgr::RequestFile()
 
         CreateFolder(file.temporaryPath);
         m_run.inFlight.emplace(file.temporaryPath, file);
-        m_downloader.Start({file.url, file.temporaryPath, file.path, std::min(m_run.maxFileBytes, m_run.budgetLeft)});
+        m_downloader.Start({file.url, file.temporaryPath, file.path, m_run.maxFileBytes, m_run.budget});
     }
 }
 
@@ -70,7 +69,7 @@ void DownloadMgr::onError(const Engine::DownloadTask& task, const Engine::Downlo
 {
     const std::lock_guard lock(m_mutex);
     if (const auto entry = m_run.inFlight.extract(task.path))
-        FailDownload(entry.mapped(), error.text);
+        FailDownload(entry.mapped(), error.code == Engine::DownloadError::ALLOWANCE_SPENT ? BUDGET_SPENT : error.text);
     RequestFile();
 }
 
@@ -103,11 +102,12 @@ void DownloadMgr::SubmitStep(const char* name, void (DownloadMgr::*step)(const F
 
 void DownloadMgr::HandleFile(const File& file)
 {
-    if (!ValidateFileMd5(file))
-        return;
+    // The download took the file's bytes from the budget as they came. They stay spent while the file is kept.
     std::error_code error;
-    if (!Spend(std::filesystem::file_size(file.temporaryPath, error)))
-        return FailDownload(file, BUDGET_SPENT);
+    const std::uint64_t size = std::filesystem::file_size(file.temporaryPath, error);
+    KeepFetched(error ? 0 : size);
+    if (!ValidateFileMd5(file))
+        return Refund(error ? 0 : size);
 
     if (AssetManifest::IsArchive(file.path))
         SubmitStep("DownloadMgr::Unzip", &DownloadMgr::Unzip, file);
@@ -175,19 +175,24 @@ void DownloadMgr::GiveUp(const File& file, PatchFailureReason reason, const std:
 bool DownloadMgr::Spend(std::uint64_t bytes)
 {
     const std::lock_guard lock(m_mutex);
-    if (bytes > m_run.budgetLeft)
+    if (!m_run.budget->Take(bytes))
         return false;
-    m_run.budgetLeft -= bytes;
     m_spentBySet[m_set.name] += bytes;
     return true;
 }
 
-/// What an archive that wrote nothing had taken.
+/// What a file or an archive that is gone had taken.
 void DownloadMgr::Refund(std::uint64_t bytes)
 {
     const std::lock_guard lock(m_mutex);
-    m_run.budgetLeft += bytes;
+    m_run.budget->Give(bytes);
     m_spentBySet[m_set.name] -= bytes;
+}
+
+void DownloadMgr::KeepFetched(std::uint64_t bytes)
+{
+    const std::lock_guard lock(m_mutex);
+    m_spentBySet[m_set.name] += bytes;
 }
 
 /// A file is finished when it has been listed or given up.

@@ -145,7 +145,7 @@ void DownloadMgr::Compare(const AssetManifest& server, const AssetManifest& loca
     m_run.totalSize = server.totalSize;
     m_run.maxFileBytes = server.GetMaxFileBytes();
     const std::uint64_t budget = server.GetBudgetBytes(SET_BUDGET_BYTES);
-    m_run.budgetLeft = budget - std::min(budget, m_spentBySet[m_set.name]);
+    m_run.budget = std::make_shared<Engine::ByteAllowance>(budget - std::min(budget, m_spentBySet[m_set.name]));
 }
 
 /// The manifest is written whole, so the files that are put in place wait for a share of those listed to gather

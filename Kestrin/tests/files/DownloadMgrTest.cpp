@@ -2,8 +2,10 @@
 
 #include <Kestrin/Testing/TestJava.h>
 #include <Kestrin/files/DownloadMgr.h>
+#include <Tezzo/Testing/FakeClock.h>
 #include <Tezzo/Testing/TraceCapture.h>
 
+#include <algorithm>
 #include <csignal>
 #include <ranges>
 
@@ -264,6 +266,42 @@ TEST_F(DownloadMgrTest, ARunWritesNoMoreThanItsSetMay)
     // The next run has a budget of its own, for what is left.
     EXPECT_EQ(Update(), DOWNLOADED);
     EXPECT_EQ(LiveFiles(), (Files{{"a", unpacked}, {"b", unpacked}, {"c", unpacked}}));
+}
+
+TEST_F(DownloadMgrTest, FilesInFlightTogetherKeepWithinTheSetsBudget)
+{
+    // The manifest states 1 byte, which lets the set write 1 MiB and 1 KiB: one of these files, not two.
+    const Tezzo::Testing::TraceCapture trace;
+    Tezzo::Testing::FakeClock clock;
+    const std::string body(1'000'000, 'x');
+    std::string manifest = R"({"totalSize": 1)";
+    for (const std::string name : {"a", "b", "c"})
+    {
+        content.Write("Set/" + name, body);
+        content.server.Route(TestContent::RouteOf("Set/" + name), {.body = body, .fault = Sandbox::WebFault::STALL});
+        manifest += ", \"" + name + "\": \"" + CMD5Checksum::GetMD5OfString(body) + '"';
+    }
+    content.Write("Set/Version.json", manifest + '}');
+    ASSERT_EQ(Check(), OUT_OF_DATE);
+
+    // Each answer stalls halfway. Two halves fit, and the third file is gone as soon as it would pass the budget.
+    StartDownload();
+    const auto isHalf = [](const auto& file) { return file.second.size() == 500'000; };
+    EXPECT_TRUE(RunUntil([&] {
+        const Files live = LiveFiles();
+        return live.size() == 2 && std::ranges::all_of(live, isHalf);
+    }));
+    EXPECT_EQ(CountRequests("Set/a") + CountRequests("Set/b") + CountRequests("Set/c"), 3U);
+
+    // The stalled ones time out, and the retries find whole answers: one file is kept, and the others fail.
+    for (const std::string name : {"a", "b", "c"})
+        content.server.Route(TestContent::RouteOf("Set/" + name), {.body = body});
+    clock.Advance(Engine::Downloader::DEADLINE);
+    EXPECT_EQ(AwaitResult(), FailedWith(9));
+    const Files live = LiveFiles();
+    EXPECT_EQ(live.size(), 1U);
+    EXPECT_THAT(live, Each(Pair(_, body)));
+    EXPECT_TRUE(trace.Contains("Reason: The run has spent what the set may write"));
 }
 
 TEST_F(DownloadMgrTest, ACheckLooksForLeftoversOnlyInTheSetsOwnFoldersAndLeavesTheirRemovalToAWorker)

@@ -76,8 +76,8 @@ public:
     static bool HasDownload(const std::string& name);
 
     /// What the downloads of a set may write in all, from one check of the set to the next: the files that they fetch,
-    /// and what their archives unpack. So the retries of a failing download share it. A manifest that states its size
-    /// makes it smaller
+    /// counted as their bytes arrive, so that the files in flight together keep within it too, and what their archives
+    /// unpack. So the retries of a failing download share it. A manifest that states its size makes it smaller
     /// (`AssetManifest::GetBudgetBytes`). A file past it fails with `DOWNLOAD_FAIL`, an archive with `UNZIP_FAIL`, and
     /// neither leaves anything behind.
     static constexpr std::uint64_t SET_BUDGET_BYTES = std::uint64_t{1} << 30;
@@ -130,7 +130,8 @@ private:
         double totalSize = 0;
         double receivedSize = 0;
         std::uint64_t maxFileBytes = Engine::DownloadTask::DEFAULT_MAX_BYTES; ///< What the manifest lets a file be.
-        std::uint64_t budgetLeft = SET_BUDGET_BYTES;
+        /// What is left of the set's budget. The downloads take from it as their bytes arrive.
+        std::shared_ptr<Engine::ByteAllowance> budget = std::make_shared<Engine::ByteAllowance>(SET_BUDGET_BYTES);
     };
 
     // A run's life.
@@ -189,6 +190,8 @@ private:
     /// Takes the bytes from the run's budget, when it has them. Any thread.
     bool Spend(std::uint64_t bytes);
     void Refund(std::uint64_t bytes);
+    /// Counts a fetched file as spent by the set; its download took the bytes from the budget already.
+    void KeepFetched(std::uint64_t bytes);
 
     AssetSet m_set;
     std::uint64_t m_runNumber = 0;
