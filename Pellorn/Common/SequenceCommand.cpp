@@ -91,15 +91,9 @@ bool SequenceText::Append(const SequenceJsonCommandHeader& part)
     return true;
 }
 
-std::string SequenceText::Take()
+void SequenceText::Close(bool isDone)
 {
-    m_gate.Close(true);
-    return std::exchange(m_text, {});
-}
-
-void SequenceText::Clear()
-{
-    m_gate.Close(false);
+    m_gate.Close(isDone);
     m_text = std::string();
 }
 

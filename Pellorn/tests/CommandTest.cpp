@@ -157,11 +157,10 @@ TEST(SequenceJsonCommandReceiver, EachListIsJoinedFromItsOwnPiecesAlone)
     EXPECT_THAT(receiver.TakeItems(), ElementsAre(1, 2));
     EXPECT_EQ(receiver.GetExtra(), 5);
 
-    // A list that came whole is over, whether it reads or not.
     EXPECT_THROW(receiver.Receive(Part(9, true, "{broken")), Tezzo::Exception);
-    EXPECT_FALSE(receiver.Receive(Part(9, true, R"({"items":[3]})")));
-    EXPECT_TRUE(receiver.Receive(Part(10, true, R"({"items":[4]})")));
-    EXPECT_THAT(receiver.TakeItems(), ElementsAre(4));
+    EXPECT_TRUE(receiver.Receive(Part(9, true, R"({"items":[3]})")));
+    EXPECT_THAT(receiver.TakeItems(), ElementsAre(3));
+    EXPECT_FALSE(receiver.Receive(Part(9, true, R"({"items":[4]})")));
 }
 
 namespace

@@ -29,10 +29,10 @@ struct SequenceJsonCommandHeader
     void ReadFromStream(MemoryReader& reader) { ReadFields(reader, sequenceId, isLast, piece); }
 };
 
-/// How far one list in parts may grow: in items, and in bytes (of its parts as they came, or of its text). The longest
-/// lists that the servers send (a lobby's themes, a user's prizes, a store's products, a ranking's descriptions) hold
-/// some hundreds of items in a few dozen parts; these leave room many times over, while a list that never ends stays
-/// within a few megabytes. A text's part carries at most 2050 bytes, so its bound is some five hundred parts.
+/// How far one list in parts may grow: in items, and in bytes (of its parts' contents, or of its text). A lobby's
+/// themes, a user's prizes, a store's products and a ranking's descriptions run to some hundreds of items in a few
+/// dozen parts, and these bounds leave room for ten times that. A list that never ends costs at most some 20 MB (a
+/// theme holds a 4 kB status buffer), and a text's bound is some five hundred parts of 2050 bytes.
 struct SequenceBounds
 {
     static constexpr std::size_t MAX_ITEMS = 4096;
@@ -117,10 +117,10 @@ class SequenceText
 public:
     /// False when the piece was dropped.
     bool Append(const SequenceJsonCommandHeader& part);
-    /// The text once its last piece is in. Late pieces of its list count as older from now on.
-    std::string Take();
-    /// Drops what is held; a later piece of the same list is taken again.
-    void Clear();
+    /// The text, once its last piece is in. Its list stays open until `Close`.
+    std::string Take() { return std::exchange(m_text, {}); }
+    /// Nothing of the list is held any more. Once it is done, its late pieces count as older.
+    void Close(bool isDone);
 
 private:
     SequenceGate m_gate;
@@ -227,9 +227,11 @@ public:
         if (!m_text.Append(header) || !header.isLast)
             return false;
 
+        // A text that does not read leaves its list open, as a part that does not read does.
         this->Forget();
         const JCommand data{.content = m_text.Take()};
         Parse(data);
+        m_text.Close(true);
         if (this->m_items.size() <= SequenceBounds::MAX_ITEMS)
             return true;
 
@@ -246,8 +248,8 @@ private:
             this->m_extra = data.ReadObject<Extra>("extends");
     }
 
-    /// The text's own list closed when its last piece came.
-    void Close(bool) override { m_text.Clear(); }
+    /// A list that reads is closed as soon as its last piece is in.
+    void Close(bool) override { m_text.Close(false); }
 
     SequenceText m_text;
 };
