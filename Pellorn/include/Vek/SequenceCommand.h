@@ -30,8 +30,8 @@ struct SequenceJsonCommandHeader
 };
 
 /// How far one list in parts may grow: in items, and in bytes (of its parts' contents, or of its text). A lobby's
-/// themes, a user's prizes, a store's products and a ranking's descriptions run to some hundreds of items in a few
-/// dozen parts, and these bounds leave room for ten times that. A list that never ends costs at most some 20 MB (a
+/// themes, a user's prizes, a store's products and a ranking's descriptions are expected to run to some hundreds of
+/// items at most, and these bounds leave room for ten times that. A list that never ends costs at most some 20 MB (a
 /// theme holds a 4 kB status buffer), and a text's bound is some five hundred parts of 2050 bytes.
 struct SequenceBounds
 {
