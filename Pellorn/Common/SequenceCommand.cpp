@@ -5,55 +5,96 @@
 namespace Vek
 {
 
-bool PartDigests::IsRepeat(std::uint32_t sequenceId, std::string_view body, std::string_view header)
+bool PartDigests::IsRepeat(std::uint32_t sequenceId, std::string_view part)
 {
-    constexpr std::size_t MIXER = 0x9E3779B97F4A7C15;
-
-    const std::hash<std::string_view> hash;
-    if (m_digests.insert(hash(body) ^ (hash(header) * MIXER)).second)
+    if (m_digests.insert(std::hash<std::string_view>()(part)).second)
         return false;
     Tezzo::Report::Warning("Receive", "A part of the list came twice; the repeat is dropped")
-        .Detail("  sequenceId: %u, size: %u", sequenceId, static_cast<unsigned>(body.size()));
+        .Detail("  sequenceId: %u, size: %u", sequenceId, static_cast<unsigned>(part.size()));
     return true;
+}
+
+void SequenceGate::Close(bool isDone)
+{
+    Forget();
+    if (isDone)
+        ++m_sequenceId;
+}
+
+void SequenceGate::ReportTooLong(std::uint32_t sequenceId, std::size_t itemCount, std::size_t size)
+{
+    Tezzo::Report::Warning("Receive", "The list is too long; it is dropped")
+        .Detail("  sequenceId: %u, items: %u, size: %u, maxItems: %u, maxSize: %u", sequenceId, itemCount, size,
+                SequenceBounds::MAX_ITEMS, SequenceBounds::MAX_BYTES);
+}
+
+SequenceGate::Verdict SequenceGate::Judge(const Part& part)
+{
+    // Ids wrap, so they are compared by their distance; one half-way round counts as the same list.
+    constexpr std::uint32_t HALF_WAY = 0x80000000;
+
+    const std::uint32_t distance = part.sequenceId - m_sequenceId;
+    const bool isNewer = m_sequenceId != 0 && distance != 0 && distance < HALF_WAY;
+    if (m_sequenceId == 0)
+        m_sequenceId = part.sequenceId;
+    else if (distance > HALF_WAY)
+        return Verdict::DROP;
+    else if (isNewer)
+        Restart(part.sequenceId);
+
+    if (m_isDropped)
+    {
+        if (part.isLast)
+            Close(true);
+        return Verdict::DROP;
+    }
+    if (m_dropsRepeats && m_digests.IsRepeat(part.sequenceId, part.bytes))
+        return Verdict::DROP;
+
+    if (part.itemCount > SequenceBounds::MAX_ITEMS - m_items || part.bytes.size() > SequenceBounds::MAX_BYTES - m_bytes)
+    {
+        ReportTooLong(part.sequenceId, m_items + part.itemCount, m_bytes + part.bytes.size());
+        Forget();
+        m_isDropped = !part.isLast;
+        if (part.isLast)
+            ++m_sequenceId;
+        return Verdict::DROP_HELD;
+    }
+
+    ++m_parts;
+    m_items += part.itemCount;
+    m_bytes += part.bytes.size();
+    return isNewer ? Verdict::TAKE_AFRESH : Verdict::TAKE;
+}
+
+void SequenceGate::Restart(std::uint32_t sequenceId)
+{
+    if (m_parts != 0)
+        Tezzo::Report::Warning("Receive", "A newer list came before the last part of this one; this one is dropped")
+            .Detail("  sequenceId: %u, parts: %u, newer: %u", m_sequenceId, m_parts, sequenceId);
+    Forget();
+    m_sequenceId = sequenceId;
+}
+
+void SequenceGate::Forget()
+{
+    m_isDropped = false;
+    m_parts = m_items = m_bytes = 0;
+    m_digests.Clear();
 }
 
 bool SequenceText::Append(const SequenceJsonCommandHeader& part)
 {
-    if (m_droppedId == part.sequenceId)
-    {
-        if (part.isLast)
-            m_droppedId.reset();
+    if (!m_gate.Admit({part.sequenceId, part.isLast, 0, part.piece}, [this] { m_text = std::string(); }))
         return false;
-    }
-
-    m_droppedId.reset();
-    if (m_pieces.IsRepeat(part.sequenceId, part.piece, std::to_string(part.sequenceId) + (part.isLast ? "+" : "-")))
-        return false;
-    if (part.piece.size() > MAX_SIZE - m_text.size())
-    {
-        Tezzo::Report::Warning("Append", "The list's text is too long")
-            .Detail("  sequenceId: %u, size: %u, maxSize: %u", part.sequenceId, m_text.size() + part.piece.size(),
-                    MAX_SIZE);
-        Take();
-        if (!part.isLast)
-            m_droppedId = part.sequenceId;
-        return false;
-    }
-
     m_text += part.piece;
     return true;
 }
 
-std::string SequenceText::Take()
+void SequenceText::Close(bool isDone)
 {
-    m_pieces.Clear();
-    return std::exchange(m_text, {});
-}
-
-void SequenceText::Clear()
-{
-    Take();
-    m_droppedId.reset();
+    m_gate.Close(isDone);
+    m_text = std::string();
 }
 
 } // namespace Vek

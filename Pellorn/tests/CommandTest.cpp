@@ -8,6 +8,7 @@ using namespace Vek;
 using namespace Vek::Testing;
 using namespace Tezzo::Testing;
 using testing::ElementsAre;
+using testing::Field;
 
 TEST(Command, SerialsCountModulo255AndCopiesDrawNone)
 {
@@ -159,37 +160,150 @@ TEST(SequenceJsonCommandReceiver, EachListIsJoinedFromItsOwnPiecesAlone)
     EXPECT_THROW(receiver.Receive(Part(9, true, "{broken")), Tezzo::Exception);
     EXPECT_TRUE(receiver.Receive(Part(9, true, R"({"items":[3]})")));
     EXPECT_THAT(receiver.TakeItems(), ElementsAre(3));
+    EXPECT_FALSE(receiver.Receive(Part(9, true, R"({"items":[4]})")));
 }
 
-TEST(SequenceJsonCommandReceiver, APieceThatComesTwiceIsJoinedOnce)
+namespace
 {
-    const TraceCapture trace;
-    SequenceJsonCommandReceiver<int> receiver;
 
-    EXPECT_FALSE(receiver.Receive(Part(8, false, R"({"items":[1,)")));
-    EXPECT_FALSE(receiver.Receive(Part(8, false, R"({"items":[1,)")));
-    EXPECT_TRUE(receiver.Receive(Part(8, true, "2]}")));
-    EXPECT_THAT(receiver.TakeItems(), ElementsAre(1, 2));
-    EXPECT_THAT(trace.Lines(), ElementsAre("WARNING: Receive - A part of the list came twice; the repeat is dropped",
-                                           "  sequenceId: 8, size: 12"));
+struct Piece
+{
+    std::uint32_t id;
+    bool isLast;
+    std::string text;
+};
+
+/// The lists that the pieces complete, and the warnings that they cost.
+template <class Receiver>
+std::pair<std::vector<std::vector<int>>, std::size_t> Join(Receiver& receiver, const std::vector<Piece>& pieces)
+{
+    const TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    std::vector<std::vector<int>> lists;
+    for (const auto& [id, isLast, text] : pieces)
+        if (receiver.Receive(Part(id, isLast, text)))
+            lists.push_back(receiver.TakeItems());
+    return {lists, trace.Count("WARNING")};
 }
 
-TEST(SequenceJsonCommandReceiver, AListPastTheLimitIsDroppedWithOneWarningAndTheNextIsTaken)
-{
-    const TraceCapture trace;
-    SequenceJsonCommandReceiver<int> receiver;
-    std::string blanks(2000, ' ');
+} // namespace
 
-    EXPECT_FALSE(receiver.Receive(Part(8, false, R"({"items":[1)")));
-    for (std::size_t sent = 0; sent <= SequenceText::MAX_SIZE; sent += blanks.size())
+TEST(SequenceJsonCommandReceiver, EachListIsJoinedFromEveryPieceOfItsOwnIdInOrder)
+{
+    struct Case
     {
-        blanks[sent / blanks.size()] = '\n'; // No piece repeats another.
-        ASSERT_FALSE(receiver.Receive(Part(8, false, blanks)));
+        const char* name;
+        std::vector<Piece> pieces;
+        std::vector<std::vector<int>> lists;
+        std::size_t warnings;
+    };
+    const Case CASES[] = {
+        {"a lost last piece", {{5, false, R"({"items":[1,)"}, {6, true, R"({"items":[2]})"}}, {{2}}, 1},
+        {"interleaved ids",
+         {{5, false, R"({"items":[5,)"}, {6, false, R"({"items":[6,)"}, {5, true, "5]}"}, {6, true, "6]}"}},
+         {{6, 6}},
+         1},
+        {"equal pieces",
+         {{5, false, R"({"items":[7,)"}, {5, false, "7,"}, {5, false, "7,"}, {5, true, "7]}"}},
+         {{7, 7, 7, 7}},
+         0},
+        {"an older id",
+         {{5, true, R"({"items":[1]})"}, {4, true, R"({"items":[2]})"}, {5, true, R"({"items":[3]})"}},
+         {{1}},
+         0},
+    };
+    for (const auto& [name, pieces, lists, warnings] : CASES)
+    {
+        SequenceJsonCommandReceiver<int> receiver;
+        EXPECT_EQ(Join(receiver, pieces), std::pair(lists, warnings)) << name;
     }
-    EXPECT_FALSE(receiver.Receive(Part(8, true, "]}")));
-    EXPECT_THAT(trace.Lines(), ElementsAre("WARNING: Append - The list's text is too long",
-                                           "  sequenceId: 8, size: 1050011, maxSize: 1048576"));
+}
 
-    EXPECT_TRUE(receiver.Receive(Part(9, true, R"({"items":[2]})")));
-    EXPECT_THAT(receiver.TakeItems(), ElementsAre(2));
+namespace
+{
+
+/// Items that say which they are.
+struct Named
+{
+    static constexpr bool NAMES_ITSELF = true;
+
+    std::uint8_t id = 0;
+
+    void ReadFromStream(MemoryReader& reader) { ReadFields(reader, id); }
+};
+
+} // namespace
+
+TEST(SequenceCommandReceiver, APartThatComesTwiceIsDroppedOnlyWhereItsItemsNameThemselves)
+{
+    const auto parts = {PartOf(3, false, 1), PartOf(3, false, 1), PartOf(3, true, 2)};
+    const TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+
+    SequenceCommandReceiver<std::uint8_t> plain;
+    for (const auto& part : parts)
+        plain.Receive(part);
+    EXPECT_THAT(plain.TakeItems(), ElementsAre(1, 1, 2));
+    EXPECT_THAT(trace.Lines(), testing::IsEmpty());
+
+    SequenceCommandReceiver<Named> named;
+    for (const auto& part : parts)
+        named.Receive(part);
+    EXPECT_THAT(named.TakeItems(), ElementsAre(Field(&Named::id, 1), Field(&Named::id, 2)));
+    EXPECT_THAT(trace.Lines(), ElementsAre("WARNING: Receive - A part of the list came twice; the repeat is dropped"));
+}
+
+TEST(SequenceReceivers, AListPastItsBoundIsDroppedWithOneWarningAndTheNextIsTaken)
+{
+    constexpr std::size_t MAX_ITEMS = SequenceBounds::MAX_ITEMS;
+    constexpr std::size_t MAX_BYTES = SequenceBounds::MAX_BYTES;
+
+    /// Sends list 8 in parts of `perPart` items, then its last part, then list 9 whole.
+    const auto sendItems = [](std::size_t items, std::uint16_t perPart, std::size_t itemSize) {
+        SequenceCommandReceiver<std::string> receiver;
+        const std::string item(itemSize, 'x');
+        const auto part = [&](std::uint32_t id, bool isLast, std::uint16_t count) {
+            Command command(17);
+            command.WriteContent(id, isLast, count);
+            for (std::uint16_t i = 0; i < count; ++i)
+                command.WriteContent(item);
+            return receiver.Receive(command);
+        };
+        for (std::size_t sent = 0; sent < items; sent += perPart)
+            EXPECT_FALSE(part(8, false, perPart));
+        EXPECT_FALSE(part(8, true, 1));
+        EXPECT_TRUE(part(9, true, 1));
+        return receiver.TakeItems().size();
+    };
+    const auto sendText = [](const std::string& list) {
+        SequenceJsonCommandReceiver<int> receiver;
+        for (std::size_t at = 0; at < list.size(); at += 2000)
+            EXPECT_FALSE(receiver.Receive(Part(8, false, list.substr(at, 2000))));
+        EXPECT_FALSE(receiver.Receive(Part(8, true, "0]}")));
+        EXPECT_TRUE(receiver.Receive(Part(9, true, R"({"items":[1]})")));
+        return receiver.TakeItems().size();
+    };
+    std::string manyItems = R"({"items":[)";
+    for (std::size_t i = 0; i < MAX_ITEMS; ++i)
+        manyItems += "1,";
+
+    const std::pair<const char*, std::function<std::size_t()>> CASES[] = {
+        {"items", [&] { return sendItems(MAX_ITEMS, 256, 1); }},
+        {"bytes of items", [&] { return sendItems(MAX_BYTES / 2000, 1, 2000); }},
+        {"bytes of text", [&] { return sendText(R"({"items":[)" + std::string(MAX_BYTES, ' ')); }},
+        {"items of text", [&] { return sendText(manyItems); }},
+    };
+    for (const auto& [name, send] : CASES)
+    {
+        const TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+        EXPECT_EQ(send(), 1u) << name;
+        EXPECT_THAT(trace.Lines(), ElementsAre("WARNING: Receive - The list is too long; it is dropped")) << name;
+    }
+}
+
+TEST(SequenceReceivers, ATextOfTheBoundsLengthArrivesWhole)
+{
+    SequenceJsonCommandReceiver<int> receiver;
+    const std::string list = R"({"items":[1])" + std::string(SequenceBounds::MAX_BYTES - 13, ' ') + "}";
+    for (std::size_t at = 0; at < list.size(); at += 2000)
+        receiver.Receive(Part(1, at + 2000 >= list.size(), list.substr(at, 2000)));
+    EXPECT_THAT(receiver.TakeItems(), ElementsAre(1));
 }

@@ -113,6 +113,57 @@ TEST_F(Store, AListInPartsIsGroupedAndTheNextOneReplacesIt)
     EXPECT_THAT(model->GetProductListV2().listV2.products, ElementsAre(Field(&AppStoreProductInfo::productName, "d")));
 }
 
+TEST_F(Store, AListInPiecesIsJoinedFromEveryPieceOfItsOwnId)
+{
+    const std::string a = Product("a", "00060005") + ',';
+    const std::string end = Product("c", "00060007") + R"(],"extends":{"status":0}})";
+    struct Piece
+    {
+        std::uint32_t id;
+        bool isLast;
+        std::string text;
+    };
+    const std::tuple<const char*, std::vector<Piece>, std::vector<std::string>, std::size_t> CASES[] = {
+        {"equal pieces",
+         {{4, false, R"({"items":[)"}, {4, false, a}, {4, false, a}, {4, true, end}},
+         {"a", "a", "c"},
+         0},
+        {"interleaved ids",
+         {{5, false, R"({"items":[)"}, {6, false, R"({"items":[)" + a}, {5, true, end}, {6, true, end}},
+         {"a", "c"},
+         1},
+        {"a lost last piece", {{7, false, R"({"items":[)" + a}, {8, true, R"({"items":[)" + end}}, {"c"}, 1},
+        {"an older id", {{7, true, R"({"items":[)" + a + end}}, {"c"}, 0},
+    };
+    for (const auto& [name, pieces, products, warnings] : CASES)
+    {
+        const TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+        for (const auto& [id, isLast, text] : pieces)
+            Reply(99, Writer().U32(id).U8(isLast).Text(text));
+        Settle();
+
+        std::vector<std::string> names;
+        for (const auto& product : model->GetProductListV2().listV2.products)
+            names.push_back(product.productName);
+        EXPECT_EQ(names, products) << name;
+        EXPECT_EQ(trace.Lines().size(), warnings) << name;
+    }
+}
+
+TEST_F(Store, AListPastItsBoundIsDroppedWithOneWarningAndTheNextIsTaken)
+{
+    const TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    Reply(99, Writer().U32(1).U8(false).Text(R"({"items":[)"));
+    for (std::size_t sent = 0; sent <= SequenceBounds::MAX_BYTES; sent += 2000)
+        Reply(99, Writer().U32(1).U8(false).Text(std::string(2000, ' ')));
+    ReplyList(2, List(Product("d", "00060005")));
+    Settle();
+
+    EXPECT_THAT(model->GetProductListV2().listV2.products, ElementsAre(Field(&AppStoreProductInfo::productName, "d")));
+    EXPECT_EQ(trace.Count("WARNING: Receive"), 1u);
+    EXPECT_EQ(trace.Count("The list is too long; it is dropped"), 1u);
+}
+
 TEST_F(Store, ABadOrEmptyListIsAnErrorAndLaterOnesStillArrive)
 {
     ReplyList(1, R"({"items":[)");

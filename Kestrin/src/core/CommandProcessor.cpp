@@ -118,8 +118,12 @@ void CommandReceivers::HandleSequenceJsonCommand(const Vek::Command& command)
         return;
 
     auto& [table, text] = found->second;
-    if (text.Append(part) && part.isLast)
-        table.CallMethod("HandleItem", text.Take());
+    if (!text.Append(part) || !part.isLast)
+        return;
+
+    const std::string whole = text.Take();
+    text.Close(true);
+    table.CallMethod("HandleItem", whole);
 }
 
 void CommandReceivers::HandleCommand(const Vek::Command& command)

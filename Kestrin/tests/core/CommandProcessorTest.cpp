@@ -31,7 +31,11 @@ struct CommandProcessorTest : Test, Testing::TestFramework
     }
 
     static Vek::Command Observed(const Sandbox::Bytes& content) { return Make(7, Writer().Command({9, content})); }
-    static Vek::Command Part(bool isLast, const char* text) { return Make(7, Writer().U32(-2).U8(isLast).Text(text)); }
+    static Vek::Command Piece(std::uint32_t id, bool isLast, const std::string& text)
+    {
+        return Make(7, Writer().U32(id).U8(isLast).Text(text));
+    }
+    static Vek::Command Part(bool isLast, const std::string& text) { return Piece(-2, isLast, text); }
 
     CommandProcessor<CommandProcessorTest> processor{this};
     Lines sent;
@@ -71,10 +75,10 @@ TEST_F(CommandProcessorTest, ObserversGoBeforeMultiPartTablesAndThoseBeforeTheHa
     EXPECT_EQ(TakeRecords(), (Lines{"OnCommand 9 a", "OnCommand 9 b", "OnCommand 9 "}));
 
     processor.RemoveCallbackForLuaObserver(7);
-    for (const auto& part : {Part(false, "[1,"), Part(true, "2]"), Part(true, "3")})
+    for (const auto& part : {Part(false, "[1,"), Part(true, "2]"), Piece(-1, true, "3")})
         processor.Deliver(part);
     EXPECT_EQ(TakeRecords(),
-              (Lines{"HandleHeader -2", "HandleHeader -2", "HandleItem [1,2]", "HandleHeader -2", "HandleItem 3"}));
+              (Lines{"HandleHeader -2", "HandleHeader -2", "HandleItem [1,2]", "HandleHeader -1", "HandleItem 3"}));
 
     processor.RemoveCallbackForLuaSequenceJsonCommand(7);
     for (const auto& command : {Make(7), Make(7, "\5\0ab"s), Make(7, Writer().Text("x").Raw("rest"))})
@@ -84,33 +88,65 @@ TEST_F(CommandProcessorTest, ObserversGoBeforeMultiPartTablesAndThoseBeforeTheHa
     EXPECT_EQ(TakeRecords(), (Lines{"OnCommand 7 {}", "OnCommand 7 x"}));
 }
 
-TEST_F(CommandProcessorTest, APartThatComesTwiceIsJoinedOnce)
+TEST_F(CommandProcessorTest, ATextIsJoinedFromEveryPieceOfItsOwnIdInOrder)
 {
-    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    struct Case
+    {
+        const char* name;
+        std::vector<Vek::Command> pieces;
+        Lines items;
+        std::size_t warnings;
+    };
+    const Case CASES[] = {
+        {"a lost last piece", {Piece(5, false, "[\"lost"), Piece(6, true, "[2]")}, {"HandleItem [2]"}, 1},
+        {"interleaved ids",
+         {Piece(5, false, "[5,"), Piece(6, false, "[6,"), Piece(5, true, "5]"), Piece(6, true, "6]")},
+         {"HandleItem [6,6]"},
+         1},
+        {"equal pieces", {Piece(5, false, "ab"), Piece(5, false, "ab"), Piece(5, true, "c")}, {"HandleItem ababc"}, 0},
+        {"an older id",
+         {Piece(5, true, "[1]"), Piece(4, false, "[2,"), Piece(4, true, "2]"), Piece(5, true, "[1]"),
+          Piece(7, true, "[3]")},
+         {"HandleItem [1]", "HandleItem [3]"},
+         0},
+    };
+    for (const auto& [name, pieces, items, warnings] : CASES)
+    {
+        const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+        processor.AddCallbackForLuaSequenceJsonCommand(7, Table());
+        for (const auto& piece : pieces)
+            processor.Deliver(piece);
+
+        Lines heard;
+        std::ranges::copy_if(TakeRecords(), std::back_inserter(heard),
+                             [](const std::string& record) { return record.starts_with("HandleItem"); });
+        EXPECT_EQ(heard, items) << name;
+        EXPECT_EQ(trace.Lines().size(), warnings) << name;
+    }
+}
+
+TEST_F(CommandProcessorTest, ALateCopyOfAWholeTextIsHeardOfButNotJoinedAgain)
+{
     processor.AddCallbackForLuaSequenceJsonCommand(7, Table());
-    for (const auto& part : {Part(false, "[1,"), Part(false, "[1,"), Part(true, "2]")})
+    for (const auto& part : {Piece(5, true, "[1]"), Piece(5, true, "[1]"), Piece(4, true, "[0]")})
         processor.Deliver(part);
-    EXPECT_EQ(TakeRecords(), (Lines{"HandleHeader -2", "HandleHeader -2", "HandleHeader -2", "HandleItem [1,2]"}));
-    EXPECT_EQ(trace.Count("A part of the list came twice; the repeat is dropped"), 1u);
+    EXPECT_EQ(TakeRecords(), (Lines{"HandleHeader 5", "HandleItem [1]", "HandleHeader 5", "HandleHeader 4"}));
 }
 
 TEST_F(CommandProcessorTest, AMultiPartTextPastTheLimitIsDroppedWithOneWarningAndTheNextIsTaken)
 {
     const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
     processor.AddCallbackForLuaSequenceJsonCommand(7, Table());
-    std::string blanks(2000, ' ');
+    const std::string blanks(2000, ' ');
 
     processor.Deliver(Part(false, "[1"));
-    for (std::size_t sent = 0; sent <= Vek::SequenceText::MAX_SIZE; sent += blanks.size())
-    {
-        blanks[sent / blanks.size()] = '\n'; // No piece repeats another.
-        processor.Deliver(Part(false, blanks.c_str()));
-    }
+    for (std::size_t sent = 0; sent <= Vek::SequenceBounds::MAX_BYTES; sent += blanks.size())
+        processor.Deliver(Part(false, blanks));
     processor.Deliver(Part(true, "]"));
-    processor.Deliver(Part(true, "[2]"));
+    processor.Deliver(Piece(-1, true, "[2]"));
 
     EXPECT_THAT(TakeRecords(), AllOf(Contains(StartsWith("HandleItem")).Times(1), Contains("HandleItem [2]")));
-    EXPECT_THAT(trace.Lines(), ElementsAre("WARNING: Append - The list's text is too long"));
+    EXPECT_THAT(trace.Lines(), ElementsAre("WARNING: Receive - The list is too long; it is dropped"));
 }
 
 TEST_F(CommandProcessorTest, AnObserverHeaderCanBeSkippedUnread)

@@ -246,6 +246,65 @@ TEST_F(NetCompTest, AThemePartThatComesTwiceIsKeptOnce)
     EXPECT_EQ(trace.Count("A part of the list came twice; the repeat is dropped"), 1u);
 }
 
+TEST_F(NetCompTest, ATextInPiecesFromTheBaseReachesTheScriptAsItWasSent)
+{
+    struct Piece
+    {
+        std::uint32_t id;
+        bool isLast;
+        const char* text;
+    };
+    const std::tuple<const char*, std::vector<Piece>, const char*> CASES[] = {
+        {"a lost last piece", {{5, false, "[\"lost"}, {6, true, "[2]"}}, "[2]"},
+        {"interleaved ids", {{7, false, "[7,"}, {8, false, "[8,"}, {7, true, "7]"}, {8, true, "8]"}}, "[8,8]"},
+        {"equal pieces", {{9, false, "ab"}, {9, false, "ab"}, {9, true, "c"}}, "ababc"},
+        {"an older id", {{8, true, "[0]"}, {10, true, "[10]"}}, "[10]"},
+    };
+    LogIn();
+    RunScript("net:AddCallbackForLuaSequenceJsonCommand(202, {HandleHeader = function() end, HandleItem = function(_, "
+              "text) Record(text) end})");
+    for (const auto& [name, pieces, text] : CASES)
+    {
+        for (const auto& [id, isLast, piece] : pieces)
+            base.Push({202, Writer().U32(id).U8(isLast).Text(piece)});
+        Settle();
+        RunFrames(2);
+        EXPECT_EQ(TakeRecords(), Lines{text}) << name;
+    }
+}
+
+TEST_F(NetCompTest, AThemeListThatNeverEndsIsDroppedAtItsBoundAndTheNextIsTaken)
+{
+    constexpr std::size_t THEMES_PER_PART = 30;
+    const auto part = [](std::uint32_t id, bool isLast, std::size_t count, const std::string& prefix) {
+        Writer themes = Writer().U32(id).U8(isLast).U16(count);
+        for (std::size_t i = 0; i < count; ++i)
+            themes.Text(prefix + std::to_string(i))
+                .WideText(u"t")
+                .WideText(u"")
+                .U32(8)
+                .U32(0)
+                .U32(1)
+                .U32(0)
+                .U8(0)
+                .Text("");
+        return Encode({FIND_THEMES, themes});
+    };
+    LogInAndListThemes();
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+
+    Bytes flood;
+    for (std::size_t sent = 0; sent <= Vek::SequenceBounds::MAX_ITEMS; sent += THEMES_PER_PART)
+        flood += part(1000, false, THEMES_PER_PART, std::to_string(sent) + '.');
+    flood += part(1000, true, 1, "end.") + part(1001, true, 1, "next.");
+    base.PushBytes(flood);
+
+    ASSERT_TRUE(RunUntilScript("net:GetAllThemeInfo()[1].themeName == 'next.0'"));
+    EXPECT_EQ(Eval<int>("#net:GetAllThemeInfo()"), 1);
+    EXPECT_EQ(trace.Count("WARNING: Receive"), 1u);
+    EXPECT_EQ(trace.Count("The list is too long; it is dropped"), 1u);
+}
+
 TEST_F(NetCompTest, ALostCodeReplyIsAnsweredEmptyAtTheSessionsEndAndNotForAnotherUser)
 {
     LogIn();

@@ -51,6 +51,8 @@ struct ReqPrizeIds
 
 struct PrizeItemContent
 {
+    static constexpr bool NAMES_ITSELF = true; ///< By its id.
+
     std::uint32_t id = 0;
     std::string prizeCode;
     std::uint32_t amount = 0; ///< In ten-thousandths.

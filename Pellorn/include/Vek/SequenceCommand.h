@@ -5,7 +5,6 @@
 #include <Tezzo/Mutex.h>
 #include <Vek/JsonCommand.h>
 
-#include <optional>
 #include <set>
 #include <string_view>
 
@@ -30,42 +29,105 @@ struct SequenceJsonCommandHeader
     void ReadFromStream(MemoryReader& reader) { ReadFields(reader, sequenceId, isLast, piece); }
 };
 
-/// What a list has received. A part whose bytes, its header's among them, equal those of one that the list already has
-/// was sent twice: it is dropped, with a warning.
+/// How far one list in parts may grow: in items, and in bytes (of its parts' contents, or of its text). A lobby's
+/// themes, a user's prizes, a store's products and a ranking's descriptions are expected to run to some hundreds of
+/// items at most, and these bounds leave room for ten times that. A list that never ends costs at most some 20 MB (a
+/// theme holds a 4 kB status buffer), and a text's bound is some five hundred parts of 2050 bytes.
+struct SequenceBounds
+{
+    static constexpr std::size_t MAX_ITEMS = 4096;
+    static constexpr std::size_t MAX_BYTES = 1024 * 1024;
+};
+
+/// Items that carry their own name or id. Two parts of such a list with the same bytes hold the same items: the second
+/// was sent twice. Where items do not say which they are, two equal parts may well both be meant.
+template <class Item>
+concept NamesItself = Item::NAMES_ITSELF;
+
+/// The digests of the parts that a list has taken.
 class PartDigests
 {
 public:
-    /// True for a repeat. A part that is not at hand as its bytes is given as its header's fields and its body.
-    bool IsRepeat(std::uint32_t sequenceId, std::string_view body, std::string_view header = {});
-    void Clear() { m_digests.clear(); }
+    /// True, with a warning, for a part whose bytes equal those of one taken before.
+    bool IsRepeat(std::uint32_t sequenceId, std::string_view part);
+    void Clear() { m_digests = {}; }
 
 private:
     std::set<std::size_t> m_digests;
 };
 
-/// The pieces of one JSON text, joined as they arrive. A text that would grow past MAX_SIZE is dropped with a warning,
-/// and so are the later pieces of its list, up to its last; a piece of another list starts afresh. A piece that the
-/// text already has is dropped as a repeat.
+/// Follows one list at a time through its parts, and says which to take. A part of an older list is dropped. One of a
+/// newer list starts afresh: an unfinished list before it is dropped with a warning. A list that would grow past its
+/// `SequenceBounds` is dropped with a warning, and its later parts with it, up to its last. Where the items name
+/// themselves, a part that repeats one of the list is dropped with a warning. Its owner locks.
+class SequenceGate
+{
+public:
+    struct Part
+    {
+        std::uint32_t sequenceId = 0;
+        bool isLast = false;
+        std::size_t itemCount = 0;
+        std::string_view bytes; ///< What the bounds count, and a repeat is told by.
+    };
+
+    explicit SequenceGate(bool dropsRepeats = false) : m_dropsRepeats(dropsRepeats) {}
+
+    /// Whether to take the part. Before it returns, it calls `forget` when what is held must go.
+    template <class Forget>
+    bool Admit(const Part& part, const Forget& forget)
+    {
+        const Verdict verdict = Judge(part);
+        if (verdict == Verdict::TAKE_AFRESH || verdict == Verdict::DROP_HELD)
+            forget();
+        return verdict == Verdict::TAKE || verdict == Verdict::TAKE_AFRESH;
+    }
+
+    /// Nothing of the list is held any more. Once it is done, its late parts count as older.
+    void Close(bool isDone);
+
+    /// The warning for a list that is dropped for its length.
+    static void ReportTooLong(std::uint32_t sequenceId, std::size_t itemCount, std::size_t size);
+
+private:
+    enum class Verdict
+    {
+        TAKE,
+        TAKE_AFRESH,
+        DROP,
+        DROP_HELD,
+    };
+
+    Verdict Judge(const Part& part);
+    void Restart(std::uint32_t sequenceId);
+    void Forget();
+
+    bool m_dropsRepeats;
+    std::uint32_t m_sequenceId = 0; ///< Of the list being gathered; 0 before the first.
+    bool m_isDropped = false;       ///< Its later parts are dropped too.
+    std::size_t m_parts = 0;
+    std::size_t m_items = 0;
+    std::size_t m_bytes = 0;
+    PartDigests m_digests;
+};
+
+/// The pieces of one JSON text, joined in order from those of its own list, every one of them.
 class SequenceText
 {
 public:
-    /// Each part carries at most 2050 bytes of text, so this is some five hundred parts: far more than any list
-    /// needs, and little enough to parse and hand to a script in one piece.
-    static constexpr std::size_t MAX_SIZE = 1024 * 1024;
-
     /// False when the piece was dropped.
     bool Append(const SequenceJsonCommandHeader& part);
-    std::string Take();
-    void Clear();
+    /// The text, once its last piece is in. Its list stays open until `Close`.
+    std::string Take() { return std::exchange(m_text, {}); }
+    /// Nothing of the list is held any more. Once it is done, its late pieces count as older.
+    void Close(bool isDone);
 
 private:
+    SequenceGate m_gate;
     std::string m_text;
-    std::optional<std::uint32_t> m_droppedId;
-    PartDigests m_pieces;
 };
 
-/// Gathers the items of one list at a time: a part of a newer list starts afresh, one of an older list is dropped.
-/// Any thread.
+/// Gathers the items of one list at a time, through its `SequenceGate`. Any thread.
 template <class Item, class Extra>
 class SequenceReceiver
 {
@@ -91,17 +153,15 @@ public:
     void Reset()
     {
         const std::lock_guard lock(m_mutex);
-        if (!m_items.empty())
-            ++m_sequenceId;
-        Clear();
+        Close(!m_items.empty());
+        Forget();
     }
 
     std::vector<Item> TakeItems()
     {
         const std::lock_guard lock(m_mutex);
-        auto items = m_items;
-        Reset();
-        return items;
+        Close(!m_items.empty());
+        return std::exchange(m_items, {});
     }
 
     /// What came after the items of the last complete list.
@@ -112,45 +172,14 @@ public:
     }
 
 protected:
-    /// Ids wrap, so they are compared by their distance.
-    bool Accept(std::uint32_t sequenceId)
-    {
-        constexpr std::uint32_t HALF_WAY = 0x80000000;
+    virtual void Close(bool isDone) = 0;
 
-        const std::uint32_t distance = sequenceId - m_sequenceId;
-        if (m_sequenceId == 0)
-            m_sequenceId = sequenceId;
-        else if (distance > HALF_WAY)
-            return false;
-        else if (distance != 0 && distance != HALF_WAY)
-        {
-            m_sequenceId = sequenceId;
-            Clear();
-        }
-        return true;
-    }
-
-    bool IsRepeat(std::uint32_t sequenceId, std::string_view part) { return m_parts.IsRepeat(sequenceId, part); }
-
-    /// The bytes of the part that the reader is at.
-    static std::string_view PartOf(const MemoryReader& reader)
-    {
-        return {reinterpret_cast<const char*>(reader.Current()), reader.Remaining()};
-    }
-
-    virtual void Clear()
-    {
-        m_items.clear();
-        m_parts.Clear();
-    }
+    /// Gives back the memory of the items.
+    void Forget() { m_items = std::vector<Item>(); }
 
     mutable Tezzo::Mutex m_mutex;
     std::vector<Item> m_items;
     Extra m_extra{};
-
-private:
-    std::uint32_t m_sequenceId = 0;
-    PartDigests m_parts; ///< Of the list being gathered.
 };
 
 /// Each part holds whole items, and the last one the extra value too.
@@ -163,9 +192,9 @@ public:
     bool Receive(MemoryReader& reader) override
     {
         const std::lock_guard lock(this->m_mutex);
-        const auto part = this->PartOf(reader);
+        const std::string_view bytes(reinterpret_cast<const char*>(reader.Current()), reader.Remaining());
         const auto header = reader.ReadObject<SequenceCommandHeader>();
-        if (!this->Accept(header.sequenceId) || this->IsRepeat(header.sequenceId, part))
+        if (!m_gate.Admit({header.sequenceId, header.isLast, header.itemCount, bytes}, [this] { this->Forget(); }))
             return false;
 
         for (std::uint16_t i = 0; i < header.itemCount; ++i)
@@ -176,6 +205,11 @@ public:
                 this->m_extra = ReadValue<Extra>(reader);
         return header.isLast;
     }
+
+private:
+    void Close(bool isDone) override { m_gate.Close(isDone); }
+
+    SequenceGate m_gate{NamesItself<Item>};
 };
 
 /// Each part holds a piece of one JSON text, with the members "items" and "extends".
@@ -190,14 +224,20 @@ public:
     {
         const std::lock_guard lock(this->m_mutex);
         const auto header = reader.ReadObject<SequenceJsonCommandHeader>();
-        if (!this->Accept(header.sequenceId))
+        if (!m_text.Append(header) || !header.isLast)
             return false;
 
-        if (!m_text.Append(header))
-            return false;
-        if (header.isLast)
-            Parse({.content = m_text.Take()});
-        return header.isLast;
+        // A text that does not read leaves its list open, as a part that does not read does.
+        this->Forget();
+        const JCommand data{.content = m_text.Take()};
+        Parse(data);
+        m_text.Close(true);
+        if (this->m_items.size() <= SequenceBounds::MAX_ITEMS)
+            return true;
+
+        SequenceGate::ReportTooLong(header.sequenceId, this->m_items.size(), data.content.size());
+        this->Forget();
+        return false;
     }
 
 private:
@@ -208,11 +248,8 @@ private:
             this->m_extra = data.ReadObject<Extra>("extends");
     }
 
-    void Clear() override
-    {
-        SequenceReceiver<Item, Extra>::Clear();
-        m_text.Clear();
-    }
+    /// A list that reads is closed as soon as its last piece is in.
+    void Close(bool) override { m_text.Close(false); }
 
     SequenceText m_text;
 };

@@ -31,6 +31,8 @@ enum StoreReplyType : std::uint8_t
 /// A product of the first-generation list.
 struct AppStoreProductInfo
 {
+    static constexpr bool NAMES_ITSELF = true; ///< By its store identifier.
+
     std::int32_t reserved = 0;
     std::string productName; ///< The store's identifier, by which it is bought.
     std::wstring description;

@@ -65,6 +65,8 @@ struct CareerStats
 /// A game that the user may join.
 struct ThemeInfo
 {
+    static constexpr bool NAMES_ITSELF = true; ///< By its name.
+
     std::string themeName;
     std::wstring themeTitle;
     std::wstring themeDesc;

@@ -42,7 +42,7 @@ public:
     void RemoveCallbackForLuaObserver(int type) { m_observers.erase(type); }
 
     /// `table:HandleHeader(id)` hears of each part of a text, and `table:HandleItem(text)` gets the whole after the
-    /// last, unless it grows past `Vek::SequenceText::MAX_SIZE`. A "HandleEnd" is never called.
+    /// last: every piece of that id, in order (`Vek::SequenceText`). A "HandleEnd" is never called.
     void AddCallbackForLuaSequenceJsonCommand(int type, const LuaRef& table) { m_sequences[type] = {table, {}}; }
     void RemoveCallbackForLuaSequenceJsonCommand(int type) { m_sequences.erase(type); }
 
