@@ -236,7 +236,7 @@ TEST_F(PrizesOnAClock, ACollectionWhoseResultIsLostIsAskedForAgainByTheFinanceCo
 {
     using namespace std::chrono_literals;
     // How long after the request the next scene's finance component starts: before the bound, or after it.
-    for (const auto [user, scenes, startsAfter] : {std::tuple{"bob", 10, 10s}, {"carol", 20, 40s}})
+    for (const auto& [user, scenes, startsAfter] : {std::tuple{"bob", 10, 10s}, {"carol", 20, 40s}})
     {
         SCOPED_TRACE(user);
         LogOut();
