@@ -8,6 +8,7 @@
 #include <Kestrin/device/DeviceUtility.h>
 #include <Kestrin/files/ResourceManager.h>
 #include <Kestrin/finance/SessionKept.h>
+#include <Kestrin/finance/StoreSale.h>
 #include <Kestrin/net/FindSession.h>
 #include <Tezzo/Report.h>
 
@@ -24,6 +25,15 @@ void CallOnGlThread(std::weak_ptr<DepositComp> target, Method method, Args... ar
         if (const auto deposit = target.lock())
             std::invoke(method, *deposit, args...);
     });
+}
+
+std::vector<std::string> NamesIn(const Vek::ProductGroups& groups)
+{
+    std::vector<std::string> names;
+    for (const auto& group : groups.GetValuesSnapshot())
+        for (const Vek::ProductInfo& product : group)
+            names.push_back(product.productName);
+    return names;
 }
 
 } // namespace
@@ -116,6 +126,7 @@ void DepositComp::OnListArrived()
     m_store->GetProductGroup(groups);
     std::vector<Vek::ProductInfo> money;
     groups.Find(Vek::PRIZE_KIND_MONEY, money);
+    StoreSale::KnowProducts(NamesIn(groups));
 
     m_hasList = true;
     ReportProducts(true, money);
@@ -175,23 +186,30 @@ bool DepositComp::PurchaseItem(const std::string& productId)
     if (!purchase || !purchase->StartSale(productId))
         return false; // Its check was abandoned meanwhile.
 
-    if (PurchaseCross::Purchase(productId))
+    // The store may answer before the Java side returns.
+    if (std::string selling; !StoreSale::Begin(productId, purchase, selling))
+        Tezzo::Report::Warning("PurchaseItem", "The store is selling another product")
+            .Detail("  selling: %s, refused: %s", selling, productId);
+    else if (PurchaseCross::Purchase(productId))
         return true;
-    Tezzo::Report::Warning("PurchaseItem", "No store could start the purchase").Detail("  product: %s", productId);
+    else
+    {
+        StoreSale::Cancel(purchase);
+        Tezzo::Report::Warning("PurchaseItem", "No store could start the purchase").Detail("  product: %s", productId);
+    }
     Finish(purchase, false);
     return false;
 }
 
-void DepositComp::OnBuyResult(bool ok, const std::string&)
+void DepositComp::OnBuyResult(bool ok, const std::string& data)
 {
-    const auto session = FindSession();
-    if (!session)
-    {
-        Tezzo::Report::Warning("OnBuyResult", "No session hears the store's outcome; it is dropped")
-            .Detail("  ok: %d", ok);
+    const auto sale = StoreSale::Finish(ok, data);
+    if (!sale)
         return;
-    }
-    Finish(KeptBySession<StorePurchase>(session), ok);
+    if (const auto purchase = sale->purchase.lock())
+        return Finish(purchase, ok);
+    Tezzo::Report::Warning("OnBuyResult", "No session hears the store's outcome; it is dropped")
+        .Detail("  product: %s, ok: %d", sale->productName, ok);
 }
 
 /// Outcomes take the road of the quota results, so that each comes after its own.

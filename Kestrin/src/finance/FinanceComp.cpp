@@ -44,9 +44,12 @@ void FinanceComp::Reconnect()
     ClearCallback();
 }
 
+/// A request to collect that is still awaited is left to the session, for the next finance component to take up.
 void FinanceComp::OnStop()
 {
     ClearCallback();
+    if (const auto deadline = m_collector.GetCollectDeadline(); deadline && m_results)
+        m_results->LeaveWait(*deadline);
     m_collector.Close();
 }
 
@@ -54,7 +57,18 @@ void FinanceComp::Process(float)
 {
     m_collector.GetInbox().RunBatch([this](const Command& command) { HandleCommand(command); });
     TakeResults();
+    TakeUpLeftWait();
     m_collector.SendDueRequests();
+}
+
+/// That of an earlier finance component, once the script listens: its prizes are asked for again at its bound, unless
+/// their result comes first.
+void FinanceComp::TakeUpLeftWait()
+{
+    if (!m_results || !m_callback.IsFunction())
+        return;
+    if (const auto wait = m_results->TakeWait())
+        m_collector.AwaitCollected(wait->due, wait->deadline);
 }
 
 void FinanceComp::HandleCommand(const Command& command)
@@ -87,6 +101,8 @@ void FinanceComp::OnPrizeList(const std::vector<Vek::PrizeItemContent>& items)
     const auto credit = session->GetUserCurrenciesCredit();
     for (const auto& item : items)
     {
+        if (m_results->HasCollected(item.id))
+            continue; // A stale list still shows it, but this session has collected it.
         const auto code = NormalizePrizeCode(item.prizeCode);
         if (Vek::Currency::IsCurrency(credit.currencies, code) && credit.Find(code).type == Vek::CURRENCY_GOLD_COINS)
             m_collector.Keep(item, credit.Find(code).desc);

@@ -123,6 +123,13 @@ void PrizeCollector::EndCollecting()
     m_collectDeadline.reset();
 }
 
+void PrizeCollector::AwaitCollected(const Prizes& prizes, Tezzo::Clock::Duration deadline)
+{
+    m_pending.insert(prizes.begin(), prizes.end());
+    m_isCollecting = true;
+    m_collectDeadline = std::min(m_collectDeadline.value_or(deadline), deadline);
+}
+
 void PrizeCollector::EndOverdueCollecting()
 {
     if (!m_collectDeadline || Tezzo::Clock::Steady() < *m_collectDeadline)

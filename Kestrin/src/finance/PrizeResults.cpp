@@ -32,6 +32,27 @@ void PrizeResults::Expect(const EXCHANGE_ITEM_DATA& prize)
     m_due[prize.id] = prize;
 }
 
+bool PrizeResults::HasCollected(std::uint32_t id) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_collected.contains(id);
+}
+
+void PrizeResults::LeaveWait(Tezzo::Clock::Duration deadline)
+{
+    const std::lock_guard lock(m_mutex);
+    m_leftDeadline = deadline;
+}
+
+std::optional<PrizeResults::Wait> PrizeResults::TakeWait()
+{
+    const std::lock_guard lock(m_mutex);
+    const auto deadline = std::exchange(m_leftDeadline, std::nullopt);
+    if (!deadline || m_due.empty())
+        return std::nullopt;
+    return Wait{m_due, *deadline};
+}
+
 void PrizeResults::OnCommand(const Vek::Command& command)
 {
     if (command.GetType() == Vek::FINANCE_S2U_COLLECT_RESULT)
@@ -49,14 +70,26 @@ void PrizeResults::Match(const Vek::GetPrizeItemResults& results)
             continue;
         collected.push_back(std::move(prize->second));
         m_due.erase(prize);
+        Remember(result.id);
     }
     if (!collected.empty())
+    {
+        m_leftDeadline.reset();
         return m_arrived.push_back(std::move(collected));
+    }
     lock.unlock();
 
     // The request that it stands for is still awaited, and is sent again at its bound.
     Tezzo::Report::Warning("OnCommand", "A result of collecting names no prize that is due; it is dropped")
         .Detail("  ids: %s", ListIds(results));
+}
+
+/// Past the bound, the lowest id is forgotten.
+void PrizeResults::Remember(std::uint32_t id)
+{
+    m_collected.insert(id);
+    if (m_collected.size() > COLLECTED_IDS_KEPT)
+        m_collected.erase(m_collected.begin());
 }
 
 std::vector<PrizeResults::Collected> PrizeResults::TakeIf(const std::function<bool(const Collected&)>& isWanted)

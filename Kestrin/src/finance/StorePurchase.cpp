@@ -1,5 +1,6 @@
 #include <Kestrin/finance/StorePurchase.h>
 
+#include <Kestrin/finance/StoreSale.h>
 #include <Tezzo/Report.h>
 
 namespace Kestrin
@@ -24,9 +25,10 @@ std::string StorePurchase::GetProductName() const
 bool StorePurchase::Begin(const std::string& productName, std::string& running)
 {
     const std::lock_guard lock(m_mutex);
-    if (m_running)
+    const auto selling = StoreSale::GetProductName();
+    if (m_running || selling)
     {
-        running = m_running->productName;
+        running = m_running ? m_running->productName : *selling;
         return false;
     }
     m_running = Running{productName};

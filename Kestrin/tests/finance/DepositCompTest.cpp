@@ -83,7 +83,10 @@ struct Deposit : FinanceTest
         EXPECT_THAT(List(), ElementsAre("OnProductList true", "1 coins.100 1 100", "2 coins.600 5 600"));
     }
 
-    void Outcome(const char* ok) { java.CallNative("PurchaseManagerV4", "PurchaseResponse", {ok, "data"}); }
+    void Outcome(const char* ok, const std::string& data = "data")
+    {
+        java.CallNative("PurchaseManagerV4", "PurchaseResponse", {ok, data});
+    }
 
     TestJava java;
     Sandbox::Dispatcher& requests = platform.Behind(Sandbox::Channel::ServicePass(5));
@@ -553,4 +556,106 @@ TEST_F(Deposit, EveryRefusedBuySaysWhyAndABuyInsideACallbackIsAccepted)
     EXPECT_THAT(Hear(), ElementsAre("OnPurchaseResult true gold false"));
     EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(gold)", "PurchaseItem(gold)"));
     EXPECT_EQ(trace.Count("WARNING"), 1u);
+}
+
+TEST_F(DepositOnAClock, TheStoreSellsOneProductAtATimeWhateverTheSession)
+{
+    GetReadyToSell();
+    java.Set("PurchaseItem", "hold");
+    ASSERT_TRUE(Buy("coins.600"));
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0"));
+    LogOut();
+    ASSERT_TRUE(RunUntil([] { return !HasSessionThread(); }));
+    LogIn();
+    EnterStore();
+    ShowCoins();
+
+    EXPECT_FALSE(Buy("coins.100"));
+    EXPECT_TRUE(trace.Contains("A purchase is under way\n  buying: coins.600, refused: coins.100\n"));
+    Outcome("true", "coins.600");
+    EXPECT_THAT(Hear(), IsEmpty()) << "the session that bought has ended";
+    EXPECT_TRUE(trace.Contains("WARNING: OnBuyResult - No session hears the store's outcome; it is dropped\n"
+                               "  product: coins.600, ok: 1\n"));
+
+    java.Set("PurchaseItem", "succeed");
+    ASSERT_TRUE(Buy("coins.100"));
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0", "OnPurchaseResult true coins.100"));
+    EXPECT_THAT(HearUntilLongAfter(), IsEmpty());
+    EXPECT_THAT(java.TakeCalls(), testing::IsSupersetOf({"PurchaseItem(coins.600)", "PurchaseItem(coins.100)"}));
+    EXPECT_EQ(requests.GetFrames(98).size(), 2u);
+}
+
+TEST_F(DepositOnAClock, AStoreOutcomeThatNamesAnotherProductEndsNothing)
+{
+    GetReadyToSell();
+    ASSERT_TRUE(Buy("coins.100")); // The desktop store's data is the product.
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0", "OnPurchaseResult true coins.100"));
+
+    java.Set("PurchaseItem", "hold");
+    // Each store outcome, and the product that it names when that is not the one on sale.
+    for (const auto& [data, other] : {std::pair<std::string, std::string>{"coins.100", "coins.100"},
+                                      {R"({"orderId":"GPA.1","productId":"coins.100"})", "coins.100"},
+                                      {R"({"productId":"hat.red"})", "hat.red"},
+                                      {"coins.600", ""},
+                                      {R"({"orderId":"GPA.2","productId":"coins.600"})", ""},
+                                      {"Purchase cancelled", ""},
+                                      {"", ""},
+                                      {"coins.9000", ""},
+                                      {R"({"orderId":"GPA.3"})", ""},
+                                      {R"(["coins.100"])", ""}})
+    {
+        SCOPED_TRACE(data);
+        const Tezzo::Testing::TraceCapture warnings(Tezzo::Trace::LEVEL_INFO);
+        ASSERT_TRUE(Buy("coins.600"));
+        EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0"));
+        Outcome("true", data);
+        if (other.empty())
+        {
+            EXPECT_THAT(Hear(), ElementsAre("OnPurchaseResult true coins.600"));
+            EXPECT_EQ(warnings.Count("WARNING"), 0u);
+            continue;
+        }
+        EXPECT_THAT(Hear(), IsEmpty());
+        EXPECT_EQ(warnings.Count("WARNING: OnBuyResult - The store's outcome names another product; it is dropped"),
+                  1u);
+        EXPECT_TRUE(warnings.Contains("it is dropped\n  outcome: " + other + ", selling: coins.600, ok: 1\n"));
+        EXPECT_FALSE(Buy("coins.100")) << "the sale is still under way";
+
+        Outcome("false", "Purchase cancelled");
+        EXPECT_THAT(Hear(), ElementsAre("OnPurchaseResult false coins.600"));
+    }
+    EXPECT_THAT(HearUntilLongAfter(), IsEmpty());
+}
+
+TEST_F(DepositOnAClock, AStoreThatNeverAnswersIsNamedOnceAfterFiveMinutesAndTheSaleWaitsOn)
+{
+    using namespace std::chrono_literals;
+    GetReadyToSell();
+    java.Set("PurchaseItem", "hold");
+    ASSERT_TRUE(Buy("coins.600"));
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0"));
+    LogOut(); // The store's wait is the app's, not the session's, and time leaps with no link to lose.
+
+    const char* const named = "WARNING: PurchaseItem - The store has not ended its sale; no other purchase can begin "
+                              "until it does";
+    clock.Advance(299s);
+    RunFrames(3);
+    EXPECT_EQ(trace.Count(named), 0u);
+    clock.Advance(1s);
+    RunFrames(3);
+    EXPECT_EQ(trace.Count(named), 1u);
+    EXPECT_TRUE(trace.Contains("until it does\n  product: coins.600, waited: 300 s\n")) << trace.Text();
+    clock.Advance(1h);
+    RunFrames(3);
+    EXPECT_EQ(trace.Count(named), 1u);
+
+    LogIn();
+    EnterStore();
+    ShowCoins();
+    EXPECT_FALSE(Buy("coins.100"));
+    Outcome("true", "coins.600");
+    java.Set("PurchaseItem", "succeed");
+    ASSERT_TRUE(Buy("coins.100"));
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0", "OnPurchaseResult true coins.100"));
+    EXPECT_THAT(java.TakeCalls(), testing::IsSupersetOf({"PurchaseItem(coins.600)", "PurchaseItem(coins.100)"}));
 }

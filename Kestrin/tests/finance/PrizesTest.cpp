@@ -232,6 +232,76 @@ TEST_F(PrizesOnAClock, AResultThatComesAfterTheSceneIsReportedOnceByTheNextFinan
     }
 }
 
+TEST_F(PrizesOnAClock, ACollectionWhoseResultIsLostIsAskedForAgainByTheFinanceComponentThatRunsAtItsBound)
+{
+    using namespace std::chrono_literals;
+    // How long after the request the next scene's finance component starts: before the bound, or after it.
+    for (const auto& [user, scenes, startsAfter] : {std::tuple{"bob", 10, 10s}, {"carol", 20, 40s}})
+    {
+        SCOPED_TRACE(user);
+        LogOut();
+        LogIn(Tezzo::Sprintf("net:StartLoginByAccount('%s', 'secret', '0')", user));
+        Offer({{9, 25000, u"first"}});
+        requests.Misbehave(13, Sandbox::Dispatcher::Misdeed::LOSE_ANSWER);
+        EnterScene(scenes + 1, {CompId::FINANCE});
+        RunScript("Kestrin.GetFinanceComp():SetAutoGetPrizeCallback(Record)");
+        AwaitAnswers();
+        EXPECT_THAT(Converse(), ElementsAre(typeQuery, moneyQuery, listRequest, CollectRequest({9})));
+        EXPECT_EQ(FindSession()->GetMoney(Vek::CURRENCY_GOLD_COINS), 25000) << "the Base has paid";
+
+        const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
+        EnterScene(scenes + 2);
+        clock.Advance(startsAfter);
+        RunFrames(3);
+        EnterScene(scenes + 3, {CompId::FINANCE});
+        RunScript("Kestrin.GetFinanceComp():SetAutoGetPrizeCallback(Record)");
+        AwaitAnswers();
+        if (startsAfter < PrizeCollector::COLLECT_TIMEOUT)
+        {
+            EXPECT_THAT(Converse(), ElementsAre(typeQuery, moneyQuery)) << "the Base lists nothing that is due";
+            clock.Advance(PrizeCollector::COLLECT_TIMEOUT - startsAfter - 1s);
+            EXPECT_THAT(Converse(), IsEmpty());
+            clock.Advance(1s);
+            EXPECT_THAT(Converse(), ElementsAre(CollectRequest({9}), TotalNotice(25000)));
+        }
+        else
+            EXPECT_THAT(Converse(), ElementsAre(typeQuery, moneyQuery, CollectRequest({9}), TotalNotice(25000)));
+        EXPECT_THAT(TakeRecords(), ElementsAre("7 2.5 first"));
+        EXPECT_EQ(FindSession()->GetMoney(Vek::CURRENCY_GOLD_COINS), 25000) << "and paid once";
+
+        clock.Advance(60s);
+        EXPECT_THAT(Converse(), IsEmpty());
+        EXPECT_THAT(TakeRecords(), IsEmpty());
+        EXPECT_EQ(trace.Count("WARNING"), 1u) << trace.Text();
+        EXPECT_TRUE(trace.Contains("WARNING: SendDueRequests - No result of collecting came in time; the prizes are "
+                                   "asked for again\n  pending: 1, waited: 30 s\n"));
+    }
+}
+
+TEST_F(PrizesOnAClock, APrizeThatAStaleListStillShowsIsToldOnce)
+{
+    using namespace std::chrono_literals;
+    Offer({{9, 25000, u"first"}, {4, 15000, u"second"}});
+    requests.Misbehave(12, Sandbox::Dispatcher::Misdeed::ANSWER_AGAIN_LATE); // Its last part comes again later.
+    EnterScene(1, {CompId::FINANCE});
+    RunScript("Kestrin.GetFinanceComp():SetAutoGetPrizeCallback(Record)");
+    AwaitAnswers();
+    EXPECT_THAT(Converse(),
+                ElementsAre(typeQuery, moneyQuery, listRequest, CollectRequest({4, 9}), TotalNotice(40000)));
+    EXPECT_THAT(TakeRecords(), ElementsAre("7 4 自動領取"));
+
+    EnterScene(2);
+    EnterScene(3, {CompId::FINANCE});
+    RunScript("Kestrin.GetFinanceComp():SetAutoGetPrizeCallback(Record)");
+    AwaitAnswers();
+    EXPECT_THAT(Converse(), ElementsAre(typeQuery, moneyQuery));
+    requests.SendLateAnswers();
+    clock.Advance(60s);
+    EXPECT_THAT(Converse(), IsEmpty()) << "nothing is collected again";
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+    EXPECT_EQ(FindSession()->GetMoney(Vek::CURRENCY_GOLD_COINS), 40000);
+}
+
 TEST_F(Prizes, EveryRequestWaitsUntilTheServiceIsAvailable)
 {
     // The service goes away just before each of its answers. That to 11 waits for 17, which leaves in the same frame.

@@ -9,7 +9,7 @@ namespace Kestrin
 class PurchaseCross
 {
 public:
-    /// True when the purchase has begun. Its outcome goes to the session's purchase under way.
+    /// True when the purchase has begun. Its outcome ends the app's sale under way.
     static bool Purchase(const std::string& productId);
 };
 

@@ -31,8 +31,8 @@ public:
 
     void RequestProductList() { m_state = DEPOSIT_STATE_REQUEST_LIST; }
     /// False, with a warning that says why, until a list has been reported, while a purchase of the session runs (from
-    /// its quota check to its outcome, in whatever scene) and without a session. Each purchase ends in one quota result
-    /// that refuses it or in one outcome.
+    /// its quota check to its outcome, in whatever scene) or the store sells for any session, and without a session.
+    /// Each purchase ends in one quota result that refuses it or in one outcome.
     bool BuyProductWithName(const std::string& productName);
     void SetUserVerified(bool) {}
 
@@ -46,8 +46,9 @@ public:
     bool PurchaseItem(const std::string& productId) override;
 
     // From the Java side, on any thread.
-    /// The outcome of the session's purchase under way. It is reported once, after the quota result that led to it, by
-    /// the deposit component that runs, or else by the next one of the session.
+    /// The outcome of the app's sale under way (`StoreSale`), unless `data` names another product. It is reported once,
+    /// after the quota result that led to it, by the deposit component that runs, or else by the next one of the
+    /// session that bought; never in another session.
     static void OnBuyResult(bool ok, const std::string& data);
     void WebViewClosed() {}
     void CancelRegister() {}

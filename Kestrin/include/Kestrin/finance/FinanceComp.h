@@ -32,6 +32,7 @@ private:
     void OnPrizeType(std::uint8_t type);
     void OnPrizeList(const std::vector<Vek::PrizeItemContent>& items);
     void TakeResults();
+    void TakeUpLeftWait();
     void OnCollected(const PrizeResults::Collected& collected);
     void OnAttainMoney(const Vek::AttainMoney& money);
     void ReportGoldCoins(std::int64_t amount, const std::string& text) const;

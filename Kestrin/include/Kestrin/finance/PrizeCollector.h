@@ -70,6 +70,12 @@ public:
     /// Lets the next request to collect go out.
     void EndCollecting();
 
+    /// While a request to collect awaits its result.
+    std::optional<Tezzo::Clock::Duration> GetCollectDeadline() const { return m_collectDeadline; }
+    /// Takes up a request to collect that another collector sent: its prizes become pending, and are asked for again
+    /// once the deadline passes without their result.
+    void AwaitCollected(const Prizes& prizes, Tezzo::Clock::Duration deadline);
+
 private:
     bool IsAvailable() const;
     void SendListRequestIfDue();

@@ -33,7 +33,8 @@ public:
     /// That of the purchase under way; empty while none runs.
     std::string GetProductName() const;
 
-    /// Begins a purchase with its quota check. While another runs, it is refused and `running` names that one.
+    /// Begins a purchase with its quota check. While another runs, of the session or at the app's store, it is refused
+    /// and `running` names that one.
     bool Begin(const std::string& productName, std::string& running);
 
     /// The server has approved the purchase, which the store is now to sell. False when it ended meanwhile.
