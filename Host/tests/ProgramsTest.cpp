@@ -385,15 +385,23 @@ TEST_F(Programs, AStopSignalEndsTheHostWithinSecondsWhateverTheScriptDoes)
         "getmetatable(witness).__gc = function() os.execute('touch stuck') while true do end end\n";
     // A wait that never ends. It calls the C library, where the thread sanitizer delivers signals too.
     const std::string ENDLESS = "jit.off(); while os.time() > 0 do end";
-    // The rows give the first signal, a second one sent once the app is stuck in its end, and the time it took.
-    const std::tuple<const char*, std::string, int, int, int, const char*, seconds, seconds> cases[] = {
+    // Interrupted in a frame, in a part that it can interrupt, before the end is stuck.
+    const std::string STUCK_AFTER_A_FRAME =
+        STUCK + "Engine.Schedule(function() os.execute('echo $PPID >pid.part && mv pid.part pid'); " + ENDLESS +
+        " end)";
+    const std::string NOT_STOPPED = "kestrin-host: the app did not stop within 5 s of the signal";
+    // The rows give the first signal, a second one sent once the app is stuck in its end, the time it took, and what
+    // the host says of it.
+    const std::tuple<const char*, std::string, int, int, int, const char*, seconds, seconds, std::string> cases[] = {
         {"in a frame", WITNESS + "Engine.Schedule(function() " + READY + ENDLESS + " end)", SIGINT, 0, 0, "closed\n",
-         seconds(0), GRACE},
-        {"at start", WITNESS + READY + ENDLESS, SIGTERM, 0, 0, "closed\n", seconds(0), GRACE},
-        {"stuck", STUCK + READY, SIGTERM, 0, 0, "", GRACE, GRACE + seconds(5)},
-        {"second signal", STUCK + READY, SIGTERM, SIGINT, -SIGINT, "", seconds(0), GRACE},
+         seconds(0), GRACE, ""},
+        {"at start", WITNESS + READY + ENDLESS, SIGTERM, 0, 0, "closed\n", seconds(0), GRACE, ""},
+        {"stuck", STUCK + READY, SIGTERM, 0, 128 + SIGTERM, "", GRACE, GRACE + seconds(5), NOT_STOPPED},
+        {"stuck after a frame", STUCK_AFTER_A_FRAME, SIGINT, 0, 128 + SIGINT, "", GRACE, GRACE + seconds(5),
+         NOT_STOPPED + "; the signal found its script at [string \"KestrinAssets/Lua/main.lua\"]:3\n"},
+        {"second signal", STUCK + READY, SIGTERM, SIGINT, -SIGINT, "", seconds(0), GRACE, ""},
     };
-    for (const auto& [name, main, first, second, status, out, least, most] : cases)
+    for (const auto& [name, main, first, second, status, out, least, most, told] : cases)
     {
         for (const char* file : {"pid", "stuck"})
             std::filesystem::remove(folder.Path(file));
@@ -413,6 +421,11 @@ TEST_F(Programs, AStopSignalEndsTheHostWithinSecondsWhateverTheScriptDoes)
         const auto took = std::chrono::steady_clock::now() - sent;
         EXPECT_EQ(outcome.status, status) << name << '\n' << outcome.err;
         EXPECT_EQ(outcome.out, out) << name;
+        // Where the signal found the script is told only when it found one; the main script may just be ending.
+        if (told.ends_with('\n'))
+            EXPECT_EQ(outcome.err, told) << name;
+        else
+            EXPECT_THAT(outcome.err, MatchesRegex(told.empty() ? "" : told + "(; [^\n]*)?\n")) << name;
         EXPECT_GE(took, least) << name;
         EXPECT_LT(took, most) << name;
     }
