@@ -12,8 +12,10 @@ namespace
 int HandleData(void* command, int columnCount, char** values, char** names)
 {
     const LuaRef& handler = *static_cast<LuaRef*>(command);
-    RequireMethods(handler, {"HandleColumnBegin", "HandleColumn", "HandleColumnEnd"});
     const int count = std::min(handler.Get<std::optional<int>>("m_columnLen").value_or(0), columnCount);
+    RequireMethods(handler, {"HandleColumnBegin", "HandleColumnEnd"});
+    if (count > 0)
+        RequireMethods(handler, {"HandleColumn"});
 
     handler.CallMethod("HandleColumnBegin");
     for (int i = 0; i < count; ++i)
