@@ -5,6 +5,8 @@
 #include <Engine/XxTea.h>
 #include <Tezzo/Exception.h>
 #include <Tezzo/FileStream.h>
+#include <Tezzo/Sprintf.h>
+#include <Tezzo/TickCountManager.h>
 
 #include <algorithm>
 #include <cmath>
@@ -176,6 +178,8 @@ void LuaStack::Open()
 
 void LuaStack::Close()
 {
+    TellRepeats();
+    m_repeats.clear();
     // Finalizers may still ask for the state, so it is forgotten last.
     if (m_state)
         lua_close(m_state);
@@ -304,6 +308,33 @@ bool LuaStack::IsBinaryChunk(ByteView chunk)
 }
 
 void LuaStack::Log(const std::string& report) const
+{
+    const std::string message = report.substr(0, report.find("\nstack traceback:"));
+    if (const auto known = m_repeats.find(message); known != m_repeats.end())
+        ++known->second;
+    else
+    {
+        if (m_repeats.size() == MAX_COUNTED_ERRORS)
+        {
+            TellRepeats();
+            m_repeats.clear();
+        }
+        m_repeats.emplace(message, 0);
+        Tell(report);
+    }
+    if (Tezzo::TickCountManager::GetTickCount() - m_repeatsToldAt >= REPEATS_TOLD_EVERY_MS)
+        TellRepeats();
+}
+
+void LuaStack::TellRepeats() const
+{
+    for (auto& [message, count] : m_repeats)
+        if (const std::uint64_t untold = std::exchange(count, 0))
+            Tell(Tezzo::Sprintf("%s (the same error %u time%s more)", message, untold, untold == 1 ? "" : "s"));
+    m_repeatsToldAt = Tezzo::TickCountManager::GetTickCount();
+}
+
+void LuaStack::Tell(const std::string& report) const
 {
     if (const ErrorLog log = m_errorLog)
         return log(report);

@@ -3,6 +3,7 @@
 #include <Engine/XxTea.h>
 #include <LuaBinding/Namespace.h>
 #include <Tezzo/Exception.h>
+#include <Tezzo/Testing/FakeClock.h>
 #include <Tezzo/Testing/TraceCapture.h>
 
 #include <gmock/gmock.h>
@@ -72,6 +73,26 @@ TEST_F(LuaStackTest, FailuresGiveZeroAndAreLoggedOnce)
     EXPECT_THAT(errors, ElementsAre(AllOf(HasSubstr("test:1: boom\nstack traceback:"), HasSubstr("'Inner'")),
                                     HasSubstr("unexpected symbol"), HasSubstr("cannot decipher"),
                                     "cannot read missing.lua", HasSubstr("'Absent'")));
+}
+
+TEST_F(LuaStackTest, AnErrorThatRecursIsLoggedOnceAndItsRepeatsAsCounts)
+{
+    Tezzo::Testing::FakeClock clock;
+    Run("function Fail(text) error(text) end");
+    const auto fail = [](const char* text) {
+        EXPECT_THROW(LuaRef::Globals(LuaState())["Fail"](text), luabridge::LuaException);
+    };
+    for (int i = 0; i < 5; ++i)
+        fail("same");
+    fail("other");
+    clock.Advance(std::chrono::milliseconds(LuaStack::REPEATS_TOLD_EVERY_MS));
+    fail("same");
+    fail("same");
+    stack.Close();
+
+    EXPECT_THAT(errors,
+                ElementsAre(HasSubstr("test:1: same\nstack traceback:"), HasSubstr("test:1: other\nstack"),
+                            "test:1: same (the same error 5 times more)", "test:1: same (the same error 1 time more)"));
 }
 
 TEST_F(LuaStackTest, AScriptFileIsFoundByFolderThenByForm)

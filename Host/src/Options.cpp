@@ -78,7 +78,9 @@ HostOptions ReadHostOptions(int argc, char** argv)
                "script cannot run; 2 for a mistake in the options, such as a missing folder or one that cannot be "
                "written. The "
                "first SIGINT or SIGTERM stops the app in order, interrupting a running script where it can; an app "
-               "that has not stopped 5 s later is ended. A second signal ends the program at once.");
+               "that has not stopped 5 s later is ended with status 128 + the signal's number (130 for SIGINT, 143 "
+               "for SIGTERM), after a line that names where the signal found its script, when it found one. A second "
+               "signal ends the program at once.");
     app.add_option("--root", options.root, "The resource root, which holds Assets/")
         ->required()
         ->check(CLI::ExistingDirectory);

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <string>
 
 #include <pthread.h>
 #include <unistd.h>
@@ -32,8 +34,23 @@ sigset_t StopSet()
     return set;
 }
 
+/// Where the first interruption found a script running: its source and line. Empty while none has been found.
+std::mutex g_whereMutex;
+std::string g_where;
+
+/// The innermost function with a line, which a native call that the script made is not.
+void NoteWhere(lua_State* state)
+{
+    const std::lock_guard lock(g_whereMutex);
+    lua_Debug frame;
+    for (int level = 0; g_where.empty() && lua_getstack(state, level, &frame); ++level)
+        if (lua_getinfo(state, "Sl", &frame) && frame.currentline > 0)
+            g_where = std::string(frame.short_src) + ':' + std::to_string(frame.currentline);
+}
+
 void RaiseInterrupt(lua_State* state, lua_Debug*)
 {
+    NoteWhere(state);
     luaL_error(state, "%s", StopSignals::INTERRUPTION);
 }
 
@@ -53,11 +70,17 @@ void OnInterrupt(int)
     _exit(128 + signal);
 }
 
-[[noreturn]] void EndAfterGrace()
+/// A stop that did not come is a failure, told as a shell tells of a program that the signal ended.
+[[noreturn]] void EndAfterGrace(int signal)
 {
-    std::fprintf(stderr, "kestrin-host: the app did not stop within %d s of the signal\n",
-                 static_cast<int>(StopSignals::GRACE.count()));
-    _exit(EXIT_SUCCESS);
+    std::string where;
+    {
+        const std::lock_guard lock(g_whereMutex);
+        where = g_where.empty() ? "" : "; the signal found its script at " + g_where;
+    }
+    std::fprintf(stderr, "kestrin-host: the app did not stop within %d s of the signal%s\n",
+                 static_cast<int>(StopSignals::GRACE.count()), where.c_str());
+    _exit(128 + signal);
 }
 
 /// The next stop signal within the time, or 0.
@@ -127,12 +150,12 @@ void StopSignals::Watch()
 
     g_isRequested = true;
     pthread_kill(g_mainThread, INTERRUPT_SIGNAL);
-    signal = AwaitSignal(GRACE);
+    const int second = AwaitSignal(GRACE);
     if (g_isEnding)
         return;
-    if (signal)
-        EndBy(signal);
-    EndAfterGrace();
+    if (second)
+        EndBy(second);
+    EndAfterGrace(signal);
 }
 
 } // namespace Host

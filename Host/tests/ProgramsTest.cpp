@@ -201,6 +201,59 @@ TEST_F(Programs, ScriptErrorIsShownAndTheFramesGoOn)
                 AllOf(HasSubstr("main.lua\"]:3: broken"), HasSubstr("stack traceback:"), HasSubstr("Can't find id:4")));
 }
 
+TEST_F(Programs, AScriptErrorIsToldOnceAndItsRepeatsAsACount)
+{
+    const std::string MAIN = "[string \"KestrinAssets/Lua/main.lua\"]";
+    // Each mistake is on the first line, and recurs every frame.
+    const std::string MODULE = "local modules = setmetatable({}, {__index = function() return function() end end}) ";
+    const std::string SCENE = "\nKestrin.GetModuleMgr():RegisterCallback(modules)\n"
+                              "Kestrin.GetCore():AddSceneModules(1, {}, {7}); Kestrin.GetCore():ChangeScene(1)";
+    const std::pair<std::string, std::string> cases[] = {
+        {"Engine.Schedule(function() error('broken') end)", MAIN + ":1: broken"},
+        {MODULE + "function modules:StartModule() error('broken') end" + SCENE, MAIN + ":1: broken"},
+        {MODULE + "function modules:StartModule() require 'KestrinAssets.Lua.gone' end" + SCENE,
+         MAIN +
+             ":1: module 'KestrinAssets.Lua.gone' not found: no entry 'Lua/gone.lua' in the pack 'KestrinAssets'; no "
+             "file 'KestrinAssets/Lua/gone.lua' in the search paths"},
+    };
+    for (const auto& [main, error] : cases)
+    {
+        Install(main);
+        const Outcome outcome = Host("--frames 600 --fast");
+        EXPECT_EQ(outcome.status, 0) << main;
+        EXPECT_THAT(outcome.err, StartsWith("Script error: " + error + "\nstack traceback:\n")) << main;
+        EXPECT_THAT(outcome.err, HasSubstr("Script error: " + error + " (the same error ")) << main;
+        EXPECT_EQ(Occurrences(outcome.err, "Script error: "), 2U) << outcome.err;
+        EXPECT_THAT(outcome.err, Not(HasSubstr("ERROR"))) << main;
+    }
+}
+
+TEST_F(Programs, ACallThatFailsNamesItselfAtTheScriptsLineAndPcallCatchesIt)
+{
+    const std::string MAIN = "[string \"KestrinAssets/Lua/main.lua\"]";
+    const std::pair<std::string, std::string> cases[] = {
+        {"local db = Kestrin.GetSQLiteComp(); db:OpenDB('scores')\n"
+         "db:ExecuteNonQuery{m_dbName = 'scores', m_cmd = 'create table a(x); insert into a values(1)'}\n"
+         "print(select(2, pcall(function() db:Execute{m_dbName = 'scores', m_cmd = 'select x from a', m_columnLen = 1,"
+         " HandleColumnBegin = function() end, HandleColumn = function() end} end)))\n"
+         "Engine.Quit(0)",
+         MAIN + ":3: bad argument #1 to 'Execute' (field 'HandleColumnEnd' expected function, got nil)\n"},
+        {"Kestrin.GetCore():AddSceneModules(1, {13}, {}); Kestrin.GetCore():ChangeScene(1)\n"
+         "Engine.Schedule(function() local game = Kestrin.GetGameComp and Kestrin.GetGameComp(); if not game then "
+         "return true end\n"
+         "print(select(2, pcall(function() game:Join('Echo') end))); Engine.Quit(0) end)",
+         MAIN + ":3: bad argument #2 to 'Join' (table expected, got nil)\n"},
+    };
+    for (const auto& [main, told] : cases)
+    {
+        Install(main);
+        const Outcome outcome = Host("--frames 600 --fast");
+        EXPECT_EQ(outcome.status, 0) << main;
+        EXPECT_EQ(outcome.out, told);
+        EXPECT_EQ(outcome.err, "") << main;
+    }
+}
+
 TEST_F(Programs, ABootThatCannotGoOnEndsTheHostWithOneLine)
 {
     const std::string pack = folder.Path(PACK);
@@ -298,23 +351,28 @@ TEST_F(Programs, AWaitThatAScriptCausesIsNamedOnce)
 TEST_F(Programs, AGuestLogInThatCannotReachItsServiceNamesTheSettingOrTheAddress)
 {
     const std::string SETTINGS = "root/Assets/KestrinAssets/Resource/Settings/AppSetting.xml";
-    Install(LOG_IN + std::string("net:StartGuestLogin(false)"));
-    // Nothing listens on port 1.
-    const std::pair<std::string, std::string> cases[] = {
-        {"", "  tag: GuestDeviceUrl, environment: none found, file: KestrinAssets/Resource/Settings/AppSetting.xml"},
+    Install(LOG_IN + std::string("function callbacks:OnConnectFailed(text) print(text); Engine.Quit(1) end\n"
+                                 "net:StartGuestLogin(false)"));
+    // Nothing listens on port 1. The script is told the step and the address, the trace the outcome too.
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"", "  tag: GuestDeviceUrl, environment: none found, file: KestrinAssets/Resource/Settings/AppSetting.xml",
+         "The guest log-in's GuestDeviceUrl request cannot be sent: the setting holds no web address\n"},
         // What stands before an "@" is a user's name and password.
-        {"http://127.0.0.1:@WEB_PORT@/guest/device", "  setting: GuestDeviceUrl, address: http://, status: 0"},
+        {"http://127.0.0.1:@WEB_PORT@/guest/device", "  setting: GuestDeviceUrl, address: http://, status: 0",
+         "The guest log-in's GuestDeviceUrl request could not reach http://: "},
         {"http://127.0.0.1:1/guest/device?id=secret",
-         "  setting: GuestDeviceUrl, address: http://127.0.0.1:1, status: 0"},
+         "  setting: GuestDeviceUrl, address: http://127.0.0.1:1, status: 0",
+         "The guest log-in's GuestDeviceUrl request could not reach http://127.0.0.1:1: "},
     };
-    for (const auto& [url, detail] : cases)
+    for (const auto& [url, detail, told] : cases)
     {
         if (!url.empty())
             folder.Write(SETTINGS, "<S><production><GuestDeviceUrl>" + url + "</GuestDeviceUrl></production></S>");
         const Outcome outcome = Host("--fast --frames 100000");
         EXPECT_EQ(outcome.status, 1) << url;
         EXPECT_THAT(outcome.err, HasSubstr("\n" + detail)) << url;
-        EXPECT_THAT(outcome.err, Not(HasSubstr("/guest/device"))) << url;
+        EXPECT_THAT(outcome.out, StartsWith(told)) << url;
+        EXPECT_THAT(outcome.err + outcome.out, Not(HasSubstr("/guest/device"))) << url;
     }
 }
 
@@ -385,15 +443,23 @@ TEST_F(Programs, AStopSignalEndsTheHostWithinSecondsWhateverTheScriptDoes)
         "getmetatable(witness).__gc = function() os.execute('touch stuck') while true do end end\n";
     // A wait that never ends. It calls the C library, where the thread sanitizer delivers signals too.
     const std::string ENDLESS = "jit.off(); while os.time() > 0 do end";
-    // The rows give the first signal, a second one sent once the app is stuck in its end, and the time it took.
-    const std::tuple<const char*, std::string, int, int, int, const char*, seconds, seconds> cases[] = {
+    // Interrupted in a frame, in a part that it can interrupt, before the end is stuck.
+    const std::string STUCK_AFTER_A_FRAME =
+        STUCK + "Engine.Schedule(function() os.execute('echo $PPID >pid.part && mv pid.part pid'); " + ENDLESS +
+        " end)";
+    const std::string NOT_STOPPED = "kestrin-host: the app did not stop within 5 s of the signal";
+    // The rows give the first signal, a second one sent once the app is stuck in its end, the time it took, and what
+    // the host says of it.
+    const std::tuple<const char*, std::string, int, int, int, const char*, seconds, seconds, std::string> cases[] = {
         {"in a frame", WITNESS + "Engine.Schedule(function() " + READY + ENDLESS + " end)", SIGINT, 0, 0, "closed\n",
-         seconds(0), GRACE},
-        {"at start", WITNESS + READY + ENDLESS, SIGTERM, 0, 0, "closed\n", seconds(0), GRACE},
-        {"stuck", STUCK + READY, SIGTERM, 0, 0, "", GRACE, GRACE + seconds(5)},
-        {"second signal", STUCK + READY, SIGTERM, SIGINT, -SIGINT, "", seconds(0), GRACE},
+         seconds(0), GRACE, ""},
+        {"at start", WITNESS + READY + ENDLESS, SIGTERM, 0, 0, "closed\n", seconds(0), GRACE, ""},
+        {"stuck", STUCK + READY, SIGTERM, 0, 128 + SIGTERM, "", GRACE, GRACE + seconds(5), NOT_STOPPED},
+        {"stuck after a frame", STUCK_AFTER_A_FRAME, SIGINT, 0, 128 + SIGINT, "", GRACE, GRACE + seconds(5),
+         NOT_STOPPED + "; the signal found its script at [string \"KestrinAssets/Lua/main.lua\"]:3\n"},
+        {"second signal", STUCK + READY, SIGTERM, SIGINT, -SIGINT, "", seconds(0), GRACE, ""},
     };
-    for (const auto& [name, main, first, second, status, out, least, most] : cases)
+    for (const auto& [name, main, first, second, status, out, least, most, told] : cases)
     {
         for (const char* file : {"pid", "stuck"})
             std::filesystem::remove(folder.Path(file));
@@ -413,6 +479,11 @@ TEST_F(Programs, AStopSignalEndsTheHostWithinSecondsWhateverTheScriptDoes)
         const auto took = std::chrono::steady_clock::now() - sent;
         EXPECT_EQ(outcome.status, status) << name << '\n' << outcome.err;
         EXPECT_EQ(outcome.out, out) << name;
+        // Where the signal found the script is told only when it found one; the main script may just be ending.
+        if (told.ends_with('\n'))
+            EXPECT_EQ(outcome.err, told) << name;
+        else
+            EXPECT_THAT(outcome.err, MatchesRegex(told.empty() ? "" : told + "(; [^\n]*)?\n")) << name;
         EXPECT_GE(took, least) << name;
         EXPECT_LT(took, most) << name;
     }
@@ -498,6 +569,8 @@ TEST_F(Programs, TheSandboxsSampleAccountLogsIn)
         settings += "<" + tag + ">" + (value == "LOGIN_PORT" ? printed["LOGIN_PORT"] : value) + "</" + tag + ">";
     }
     EXPECT_THAT(help, HasSubstr("The ports are new on each run. run.sh"));
+    // The range that the client takes.
+    EXPECT_THAT(help, HasSubstr("  gameKind                  300 (any number from -32768 to 65535)\n"));
     folder.Write("root/Assets/KestrinAssets/Resource/Settings/AppSetting.xml",
                  "<S><production>" + settings + "</production></S>");
     Install(LOG_IN + ("net:StartLoginByAccount('" + printed["ACCOUNT"] + "', '" + printed["PASSWORD"] + "', '0')"));
@@ -517,7 +590,7 @@ TEST_F(Programs, AScriptAuthorsMistakeIsNamedOnceInTheirWords)
     // Nothing listens on port 1.
     const std::string LOGIN_SETTINGS = "<loginIP>127.0.0.1</loginIP><loginPort>1</loginPort><initGameName>Lobby</"
                                        "initGameName><gameKind>300</gameKind>";
-    const std::string LOG_IN_AS_SAMPLE = LOG_IN + std::string("net:StartLoginByAccount('sample', 'pass', '0')");
+    const std::string LOG_IN_AS_SAMPLE_CALL = "net:StartLoginByAccount('sample', 'pass', '0')";
     const std::string SAY_WHY = "function callbacks:OnConnectFailed(text) print(text); Engine.Quit(1) end\n";
     const std::string MODULES = "local modules = {}\n"
                                 "for _, name in ipairs{'StartModule', 'EnterModule', 'StopModule'} do\n"
@@ -537,6 +610,7 @@ TEST_F(Programs, AScriptAuthorsMistakeIsNamedOnceInTheirWords)
         std::string headline;
         std::string detail;
         std::string printed; ///< What the script is told, on the standard output.
+        std::string options = "--frames 600 --fast";
     } cases[] = {
         {"no gameKind",
          settings("<loginIP>127.0.0.1</loginIP><loginPort>1</loginPort><initGameName>Lobby</initGameName>"), "",
@@ -557,8 +631,9 @@ TEST_F(Programs, AScriptAuthorsMistakeIsNamedOnceInTheirWords)
          "WARNING: ReadSetting - Setting has a value that cannot be used",
          "  tag: loginPort, value: 70000, expected: a decimal number from 0 to 65535, file: " + SETTING_FILE,
          "Setting loginPort is not a decimal number from 0 to 65535: \"70000\"\n"},
-        {"a first stage that nobody answers", settings(LOGIN_SETTINGS), "", LOG_IN_AS_SAMPLE,
-         "WARNING: PollFirstStage - Connect to the first-stage log-in server failed", "  ip: 127.0.0.1:1", ""},
+        {"a first stage that nobody answers", settings(LOGIN_SETTINGS), "", LOG_IN + SAY_WHY + LOG_IN_AS_SAMPLE_CALL,
+         "WARNING: PollFirstStage - Connect to the first-stage log-in server failed", "  ip: 127.0.0.1:1",
+         "STATE_ACCOUNT_LOGIN_L1 IsConnectFailed: Connect to the first-stage log-in server failed (127.0.0.1:1)\n"},
         {"a tag that only scripts read", settings(""), "", READ_GOLD_STORE,
          "WARNING: ReadSetting - Setting is not configured",
          "  tag: goldStore, environment: production, file: " + SETTING_FILE, "\n\n"},
@@ -582,6 +657,12 @@ TEST_F(Programs, AScriptAuthorsMistakeIsNamedOnceInTheirWords)
          "  module: 7, method: EnterModule", ""},
         {"no module table", "", "", SCENE, "WARNING: AddModule - No module table is registered, so no module starts",
          "  module: 7", ""},
+        // Paced, so that the frames last past the time that the app is given.
+        {"no scene", "", "", "print('hello')",
+         "WARNING: ChangeScene - No scene has been set up 5 s after the main script ran, so no module runs",
+         "  A script sets one up with Kestrin.GetCore():AddSceneModules(1, {}, {1}) and "
+         "Kestrin.GetCore():ChangeScene(1).",
+         "hello\n", "--frames 400"},
         {"a pack that is not there", "", "", "print(Kestrin.GetFilePackMgr():LoadPack('Levels')); Engine.Quit(0)",
          "WARNING: LoadPack - Pack cannot be loaded",
          "  pack: Levels, file: Levels/Lua.fpa, reason: no such file in the hot-update folder or the installed assets",
@@ -606,7 +687,7 @@ TEST_F(Programs, AScriptAuthorsMistakeIsNamedOnceInTheirWords)
         }
         Install(row.main);
 
-        const Outcome outcome = Host("--frames 600 --fast");
+        const Outcome outcome = Host(row.options);
         const std::size_t first = outcome.err.find(row.headline);
         ASSERT_NE(first, std::string::npos) << row.mistake << '\n' << outcome.err;
         EXPECT_EQ(Occurrences(outcome.err, "WARNING: "), 1u) << row.mistake << '\n' << outcome.err;

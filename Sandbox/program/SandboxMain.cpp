@@ -65,7 +65,7 @@ std::string Footer()
            "  loginIP                   127.0.0.1\n"
            "  loginPort                 LOGIN_PORT\n"
            "  initGameName              Lobby (any name: the game whose themes the app lists)\n"
-           "  gameKind                  300 (any number from -32768 to 32767)\n"
+           "  gameKind                  300 (any number from -32768 to 65535)\n"
            "  verifyIp1, verifyIp2      127.0.0.1\n"
            "  verifyPort                VERIFY_PORT\n\n"
            "The ports are new on each run. run.sh starts the sandbox and, in its copy of the sample's AppSetting.xml, "

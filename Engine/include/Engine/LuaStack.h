@@ -4,6 +4,8 @@
 #include <LuaBinding/LuaRef.h>
 #include <Tezzo/Singleton.h>
 
+#include <map>
+
 namespace Engine
 {
 
@@ -11,7 +13,8 @@ namespace Engine
 inline constexpr std::uint32_t LONGEVITY_LUA_STACK = 1000;
 
 /// The app's one Lua state, and the loading and running of its scripts. Every script error goes to the error log with
-/// its traceback, also one that a `LuaRef` call goes on to throw. GL thread only.
+/// its traceback, also one that a `LuaRef` call goes on to throw; an error that recurs with the same place and text
+/// goes once, and its repeats as a count, every `REPEATS_TOLD_EVERY_MS` while it recurs and at `Close`. GL thread only.
 ///
 /// The integer result of a script is its first result: a number without its fraction, 1 for true, and otherwise 0,
 /// as it is for a script that fails.
@@ -19,6 +22,10 @@ class LuaStack : public Tezzo::Singleton<LuaStack, LONGEVITY_LUA_STACK>
 {
 public:
     using ErrorLog = std::function<void(const std::string& report)>;
+
+    static constexpr std::uint64_t REPEATS_TOLD_EVERY_MS = 10000;
+    /// The errors whose repeats are counted at once; a new one past them has the counts told and starts anew.
+    static constexpr std::size_t MAX_COUNTED_ERRORS = 256;
 
     /// How a run ended: the integer result, and the error that stopped it, without its traceback.
     struct Outcome
@@ -94,11 +101,15 @@ private:
     void Open();
     bool Compile(lua_State* state, ByteView chunk, const std::string& chunkName) const;
     void Log(const std::string& report) const;
+    void Tell(const std::string& report) const;
+    void TellRepeats() const;
 
     lua_State* m_state = nullptr;
     Bytes m_key;
     Bytes m_sign;
     ErrorLog m_errorLog;
+    mutable std::map<std::string, std::uint64_t> m_repeats; ///< The untold repeats, by message without its traceback.
+    mutable std::uint64_t m_repeatsToldAt = 0;              ///< The tick.
 };
 
 /// The main state of the `LuaStack`.

@@ -101,7 +101,7 @@ void CoreStrategy::Process(float)
     case STATE_BOOT:
         return OnBoot(*comps, *modules);
     case STATE_IDLE:
-        return OnIdle();
+        return OnIdle(*modules);
     case STATE_STOP_MODULES:
         return OnStopModules(*comps, *modules);
     case STATE_STOP_COMPS:
@@ -132,10 +132,24 @@ void CoreStrategy::OnBoot(CompMgr& comps, ModuleMgr& modules)
     modules.StartLua();
 }
 
-void CoreStrategy::OnIdle()
+void CoreStrategy::OnIdle(const ModuleMgr& modules)
 {
     if (m_pendingScene != SceneInfo::NO_SCENE)
         DirectChangeScene(std::exchange(m_pendingScene, SceneInfo::NO_SCENE), {});
+    else
+        WatchForNoScene(modules);
+}
+
+/// An app whose main script ran but set up no scene would run on in silence.
+void CoreStrategy::WatchForNoScene(const ModuleMgr& modules)
+{
+    if (m_isNoSceneNamed || GetRunningScene() || !modules.HasTriedMainScript() || !modules.GetBootFailure().empty() ||
+        m_state.ElapsedTicks() < NO_SCENE_WARNING_MS)
+        return;
+    m_isNoSceneNamed = true;
+    Report::Warning("ChangeScene", "No scene has been set up 5 s after the main script ran, so no module runs")
+        .Detail("  A script sets one up with Kestrin.GetCore():AddSceneModules(1, {}, {1}) and "
+                "Kestrin.GetCore():ChangeScene(1).");
 }
 
 void CoreStrategy::OnStopModules(CompMgr& comps, ModuleMgr& modules)

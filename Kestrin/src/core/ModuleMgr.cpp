@@ -72,7 +72,7 @@ std::optional<LuaRef> ModuleMgr::TakeStep(const char* step, int id, const Args&.
     catch (const luabridge::LuaException&)
     {
         if (++m_failures[{id, step}] < MAX_ATTEMPTS)
-            throw;
+            throw StepFailure();
         Report::Warning("Process", "Step keeps failing and is passed over").Detail("  module: %d, step: %s", id, step);
     }
     m_failures.erase({id, step});
@@ -90,12 +90,17 @@ void ModuleMgr::Process(float)
     if (m_state.Tick() != STATE_WORKING)
         return;
 
-    if (!m_stopQueue.empty())
-        StopReadyModules();
-    else if (!m_startQueue.empty())
-        AdvanceFirst(m_startQueue, "StartModule", m_enterQueue);
-    else if (!m_enterQueue.empty() && m_isOnEnter)
-        AdvanceFirst(m_enterQueue, "EnterModule", m_running);
+    try
+    {
+        if (!m_stopQueue.empty())
+            StopReadyModules();
+        else if (!m_startQueue.empty())
+            AdvanceFirst(m_startQueue, "StartModule", m_enterQueue);
+        else if (!m_enterQueue.empty() && m_isOnEnter)
+            AdvanceFirst(m_enterQueue, "EnterModule", m_running);
+    }
+    catch (const StepFailure&)
+    {}
 }
 
 void ModuleMgr::StopReadyModules()

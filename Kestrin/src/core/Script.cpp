@@ -1,6 +1,8 @@
 #include <Kestrin/core/Script.h>
 
+#include <Engine/LuaStack.h>
 #include <Tezzo/Report.h>
+#include <Tezzo/Sprintf.h>
 
 #include <algorithm>
 #include <string>
@@ -19,6 +21,27 @@ bool AcceptCallbacks(const char* caller, const LuaRef& table, std::initializer_l
         Tezzo::Report::Warning(caller, "Callback table lacks a function and is refused")
             .Detail("  function: %s", *missing);
     return false;
+}
+
+void RequireMethods(const LuaRef& table, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (const LuaRef method = table[name]; method.IsNil())
+        {
+            lua_State* const state = Engine::LuaState();
+            luabridge::Push(state, table);
+            const void* const pointer = lua_topointer(state, -1);
+            lua_pop(state, 1);
+            throw luabridge::FieldError(pointer, "field '" + std::string(name) + '\'',
+                                        luabridge::TypeMismatch("function", "nil"));
+        }
+}
+
+void RequireTable(const LuaRef& value, int position, const char* function)
+{
+    if (!value.IsTable())
+        throw luabridge::LuaException(Tezzo::Sprintf("bad argument #%d to '%s' (table expected, got %s)", position,
+                                                     function, lua_typename(Engine::LuaState(), value.GetType())));
 }
 
 void WarnOfMissingMethod(std::string_view name)

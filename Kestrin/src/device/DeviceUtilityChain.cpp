@@ -7,17 +7,35 @@
 #include <Kestrin/files/FileManager.h>
 #include <Kestrin/files/ResourceManager.h>
 #include <Tezzo/Report.h>
+#include <Tezzo/Sprintf.h>
 
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid_io.hpp>
 
 namespace Kestrin
 {
+namespace
+{
+
+/// What a script is told of a step of the guest log-in that gave no code. The address shows no path or query.
+std::string DescribeStep(const char* settingTag, const std::string& address, const Engine::HttpResponse& response)
+{
+    if (!response.succeeded)
+        return Tezzo::Sprintf("The guest log-in's %s request could not reach %s: %s", settingTag, address,
+                              response.errorText);
+    if (!response.IsAccepted())
+        return Tezzo::Sprintf("The guest log-in's %s request to %s was answered with status %d", settingTag, address,
+                              response.status);
+    return Tezzo::Sprintf("The guest log-in's %s request to %s got a reply that it cannot use", settingTag, address);
+}
+
+} // namespace
 
 void DeviceUtility::RequestUserLC(bool web)
 {
     ++m_loginSerial;
     m_failureText.clear();
+    m_stepFailure.clear();
     m_isCodeWanted = true;
     m_isCodeReady = false;
     m_userLC.clear();
@@ -39,22 +57,41 @@ void DeviceUtility::Send(const char* settingTag, HttpReqElement request, ReplyHa
 {
     const auto requests = FindComp<ResourceManager>();
     if (!requests || !IsHttpAddress(request.url))
+    {
+        m_stepFailure = Tezzo::Sprintf("The guest log-in's %s request cannot be sent: %s", settingTag,
+                                       requests ? "the setting holds no web address" : "no request service runs");
         return (this->*handler)(FailedTransfer(REQUEST_NOT_SENT));
+    }
 
-    request.onResponse = [weakSelf = weak_from_this(), handler, settingTag](const Response& response) {
+    const std::string address = ShownAddress(request.url);
+    request.onResponse = [weakSelf = weak_from_this(), handler, settingTag, address](const Response& response) {
         if (!response.IsAccepted())
             Tezzo::Report::Warning("Send", "Guest request failed")
-                .Detail("  setting: %s, address: %s, status: %d, error: %s", settingTag,
-                        ShownAddress(response.request->url), response.status, response.errorText);
+                .Detail("  setting: %s, address: %s, status: %d, error: %s", settingTag, address, response.status,
+                        response.errorText);
         if (const auto self = weakSelf.lock())
+        {
+            self->m_stepFailure = DescribeStep(settingTag, address, response);
             std::invoke(handler, self, response);
+        }
     };
     // A log-in that began after this request does not wait for it.
-    request.onDropped = [weakSelf = weak_from_this(), handler, serial = m_loginSerial] {
+    request.onDropped = [weakSelf = weak_from_this(), handler, settingTag, address, serial = m_loginSerial] {
         if (const auto self = weakSelf.lock(); self && self->m_loginSerial == serial)
-            std::invoke(handler, self, FailedTransfer(REQUEST_STOPPED));
+        {
+            const Response dropped = FailedTransfer(REQUEST_STOPPED);
+            self->m_stepFailure = DescribeStep(settingTag, address, dropped);
+            std::invoke(handler, self, dropped);
+        }
     };
     requests->LoadHttpRequest(std::move(request));
+}
+
+void DeviceUtility::EndChain()
+{
+    if (m_userLC.empty() && m_failureText.empty())
+        m_failureText = m_stepFailure;
+    m_isCodeReady = true;
 }
 
 DeviceUtility::Ids DeviceUtility::LoadNativeIds()

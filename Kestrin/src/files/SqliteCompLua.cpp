@@ -7,11 +7,15 @@ namespace Kestrin
 namespace
 {
 
-/// Gives a row to the command table. An error in one of its methods ends the query and reaches the calling script.
+/// Gives a row to the command table. A method that it lacks, or an error in one, ends the query and reaches the calling
+/// script.
 int HandleData(void* command, int columnCount, char** values, char** names)
 {
     const LuaRef& handler = *static_cast<LuaRef*>(command);
     const int count = std::min(handler.Get<std::optional<int>>("m_columnLen").value_or(0), columnCount);
+    RequireMethods(handler, {"HandleColumnBegin", "HandleColumnEnd"});
+    if (count > 0)
+        RequireMethods(handler, {"HandleColumn"});
 
     handler.CallMethod("HandleColumnBegin");
     for (int i = 0; i < count; ++i)

@@ -149,14 +149,16 @@ bool DepositComp::BuyProductWithName(const std::string& productName)
 }
 
 /// A buy made inside "OnProductList" or "OnPurchaseResult" is accepted: the list is there, and the purchase under way
-/// keeps to one at a time.
-bool DepositComp::CanBuy(const std::string& productName) const
+/// keeps to one at a time. A refusal is told once for its cause, until the cause changes.
+bool DepositComp::CanBuy(const std::string& productName)
 {
     const char* const refusal = !m_store || !m_store->IsLinked() ? "No session to buy with"
                                 : !m_hasList                     ? "No product list has been shown"
                                                                  : nullptr;
-    if (refusal)
+    if (refusal && std::exchange(m_toldRefusal, refusal) != refusal)
         Tezzo::Report::Warning("BuyProductWithName", refusal).Detail("  refused: %s", productName);
+    if (!refusal)
+        m_toldRefusal = nullptr;
     return !refusal;
 }
 

@@ -57,15 +57,16 @@ std::optional<Tezzo::IpAddress> ReadAddress(SettingProblem& problem, const char*
     return std::nullopt;
 }
 
-/// The game kind: 16 bits, which a setting may give signed or unsigned.
+/// The game kind: 16 bits, which a setting may give signed or unsigned. Whatever is wrong with it, one range is named.
 std::optional<std::int16_t> ReadGameKind(SettingProblem& problem)
 {
-    const std::optional<std::int32_t> kind = problem.Decimal<std::int32_t>(SettingXML::TAG_GAME_KIND);
-    if (!kind)
+    const std::optional<std::string> text = problem.Text(SettingXML::TAG_GAME_KIND);
+    if (!text)
         return std::nullopt;
-    if (*kind >= std::numeric_limits<std::int16_t>::min() && *kind <= std::numeric_limits<std::uint16_t>::max())
+    const std::optional<std::int32_t> kind = ParseDecimal<std::int32_t>(*text);
+    if (kind && *kind >= std::numeric_limits<std::int16_t>::min() && *kind <= std::numeric_limits<std::uint16_t>::max())
         return static_cast<std::int16_t>(*kind);
-    problem.NoteWrongValue(SettingXML::TAG_GAME_KIND, std::to_string(*kind), "a 16-bit number from -32768 to 65535");
+    problem.NoteWrongValue(SettingXML::TAG_GAME_KIND, *text, "a 16-bit number from -32768 to 65535");
     return std::nullopt;
 }
 

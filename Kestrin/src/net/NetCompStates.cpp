@@ -4,6 +4,7 @@
 
 #include <Kestrin/core/Script.h>
 #include <Tezzo/Report.h>
+#include <Tezzo/Sprintf.h>
 
 namespace Kestrin
 {
@@ -151,9 +152,11 @@ void NetComp::PollFirstStage()
 
 void NetComp::FailFirstStage(const char* reason)
 {
-    Tezzo::Report::Warning("PollFirstStage", reason).Detail("  ip: %s", m_parameters.m_loginServer.ToString());
+    const std::string address = m_parameters.m_loginServer.ToString();
+    Tezzo::Report::Warning("PollFirstStage", reason).Detail("  ip: %s", address);
     ReleaseFirstStage();
-    Fail(STATE_CONNECT_FAILED, "STATE_ACCOUNT_LOGIN_L1 IsConnectFailed");
+    // Scripts may look for the state's text, so the sentence follows it.
+    Fail(STATE_CONNECT_FAILED, Tezzo::Sprintf("STATE_ACCOUNT_LOGIN_L1 IsConnectFailed: %s (%s)", reason, address));
 }
 
 /// Closes its connection at once, and keeps the code that the nickname's registration needs.

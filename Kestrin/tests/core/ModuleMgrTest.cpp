@@ -11,6 +11,7 @@ namespace
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 struct Modules : testing::Test, TestFramework
@@ -119,12 +120,18 @@ TEST_F(Modules, AMissingStepIsNamedOnceAndPassedOver)
 
 TEST_F(Modules, FailedStepIsTriedAgainAndAtLastPassedOver)
 {
-    RunScript("function modules:StartModule(id) if id == 1 or not tried then tried = id == 2; error('no') end end");
+    RunScript("tries = 0\n"
+              "function modules:StartModule(id)\n"
+              "    tries = tries + 1\n"
+              "    if id == 1 or not tried then tried = id == 2; error('no') end\n"
+              "end");
     manager->AddModule(1);
     manager->AddModule(2);
 
     EXPECT_THAT(Frames(ModuleMgr::MAX_ATTEMPTS + 4), ElementsAre("EnterModule 1 nil", "EnterModule 2 nil"));
-    EXPECT_EQ(TakeScriptErrors().size(), ModuleMgr::MAX_ATTEMPTS + 1u);
+    EXPECT_EQ(Eval<int>("tries"), ModuleMgr::MAX_ATTEMPTS + 2);
+    // The same error, told once.
+    EXPECT_THAT(TakeScriptErrors(), ElementsAre(HasSubstr("test:4: no")));
 }
 
 TEST_F(Modules, StepMayReplaceTheTable)

@@ -226,6 +226,9 @@ TEST_F(GuestIdentity, AFailedRequestNamesItsSettingAndHostButNeverItsPathAtAnyLe
             EXPECT_EQ(trace.Contains("Guest request failed"), level <= Tezzo::Trace::LEVEL_WARNING);
             const std::string detail = "  setting: " + std::string(setting) + ", address: " + address + ", status: 500";
             EXPECT_TRUE(level > Tezzo::Trace::LEVEL_VERBOSE || trace.Contains(detail)) << trace.Text();
+            // The script is told the step and its address, without the ids.
+            EXPECT_EQ(Device()->GetFailureText(), "The guest log-in's " + std::string(setting) + " request to " +
+                                                      address + " was answered with status 500");
         }
 }
 
@@ -314,7 +317,11 @@ TEST_F(GuestIdentity, TheWebChainTellsWhyItFailed)
         {{.fault = Sandbox::WebFault::DROP}, "", MatchesRegex("Response Failed:.+")},
         {{.body = "<html>"}, "", "GuestRequest Json Parse is Failed"},
         {{.body = R"({"returnCode":3,"msg":"Banned"})"}, "", "GuestRequest is Failed, Msg :Banned"},
-        {{.body = R"({"returnCode":3,"Account":"x"})"}, "", ""},
+        // The service gives no reason, so the step is named.
+        {{.body = R"({"returnCode":3,"Account":"x"})"},
+         "",
+         MatchesRegex("The guest log-in's GuestLoginUrl request to http://127\\.0\\.0\\.1:[0-9]+ got a reply that it "
+                      "cannot use")},
         {{.status = 404, .body = R"({"Account":"x"})"}, "x", ""},
         {{.body = R"({"returnCode":0,"WebDeviceNo":12,"Account":""})"}, "", "Account is empty"},
     };

@@ -10,6 +10,7 @@ namespace
 {
 
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 class SqliteCompTest : public testing::Test, public TestFramework
 {
@@ -87,6 +88,26 @@ TEST_F(SqliteCompTest, HandlerErrorEndsTheStatementsAndReachesTheCaller)
     RunScript("Query('select count(*) as n from t', 1)");
     EXPECT_EQ(TakeRecords(), Lines{"row 0:n:2"});
     EXPECT_EQ(Eval<int>("sql:CloseDB('game')"), 0);
+}
+
+TEST_F(SqliteCompTest, AHandlerThatLacksAMethodForARowIsToldWhichAndNothingElseIs)
+{
+    const auto execute = [](const std::string& fields) {
+        return ErrorOf("sql:Execute{m_dbName = 'game', m_cmd = 'select * from t', " + fields + "}");
+    };
+    const std::string BEGIN = "HandleColumnBegin = function() end";
+    const std::string COLUMN = "HandleColumn = function() end";
+    const std::string END = "HandleColumnEnd = function() end";
+    const std::pair<std::string, std::string> cases[] = {
+        {BEGIN + ", " + COLUMN + ", m_columnLen = 1", "(field 'HandleColumnEnd' expected function, got nil)"},
+        {COLUMN + ", " + END, "(field 'HandleColumnBegin' expected function, got nil)"},
+        {BEGIN + ", " + END + ", m_columnLen = 1", "(field 'HandleColumn' expected function, got nil)"},
+        // No column is asked for, so none is handed over.
+        {BEGIN + ", " + END, ""},
+    };
+    for (const auto& [fields, told] : cases)
+        EXPECT_EQ(execute(fields), told.empty() ? "" : "test:1: bad argument #1 to 'Execute' " + told) << fields;
+    EXPECT_THAT(TakeScriptErrors(), IsEmpty());
 }
 
 TEST_F(SqliteCompTest, DatabaseStaysOpenWhenAHandlerClosesIt)

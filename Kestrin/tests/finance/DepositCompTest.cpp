@@ -537,7 +537,9 @@ TEST_F(Deposit, EveryRefusedBuySaysWhyAndABuyInsideACallbackIsAccepted)
 {
     java.TakeCalls();
     const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
-    EXPECT_FALSE(Buy("gold"));
+    // Told once for its cause, however often the script asks.
+    for (int i = 0; i < 200; ++i)
+        EXPECT_FALSE(Buy("gold"));
     EXPECT_TRUE(trace.Contains("WARNING: BuyProductWithName - No product list has been shown\n  refused: gold\n"));
 
     // A newcomer's table: it buys as soon as it can, and has no "OnQuotaCheckResult".

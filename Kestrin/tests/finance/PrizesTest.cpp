@@ -327,7 +327,8 @@ TEST_F(Prizes, EveryRequestWaitsUntilTheServiceIsAvailable)
 TEST_F(Prizes, FiveCommandsAreHandledPerFrameWhateverFails)
 {
     Offer({});
-    Start("function(...) Record(...) error('ouch') end");
+    // Each error its own, so that each is told.
+    Start("function(...) Record(...) failures = (failures or 0) + 1; error('ouch ' .. failures) end");
     Converse();
     RunFrames(); // Takes the fixture's own mark out of the queue.
 

@@ -39,6 +39,14 @@ struct LoginTest : Test, Testing::TestLogin
     Bytes LastTransferRequest() { return firstStage.GetFrames(FIRST_STAGE_TRANSFER_REQUEST).back().payload; }
 
     FrameServer& firstStage = platform.FirstStageServer();
+
+    /// What a script is told of a first stage that it could not reach or that closed: the step and its address.
+    std::string FirstStageFailed() const
+    {
+        return FIRST_STAGE_FAILED +
+               ": Connect to the first-stage log-in server failed (127.0.0.1:" + std::to_string(firstStage.GetPort()) +
+               ")";
+    }
     FrameServer& login = platform.LoginServer();
 };
 
@@ -63,10 +71,10 @@ TEST_F(LoginTest, AnAccountLogInDescribesTheClientAndKeepsThePasswordOutOfTheTra
 TEST_F(LoginTest, AfterEveryFailureTheScriptIsToldAndANewLogInWorks)
 {
     const std::tuple<FrameServer*, std::uint8_t, Handler, std::string> failures[] = {
-        {&firstStage, FRAME_LOGIN, CloseConnection(), FIRST_STAGE_FAILED},
+        {&firstStage, FRAME_LOGIN, CloseConnection(), FirstStageFailed()},
         {&firstStage, FRAME_LOGIN, Refuse(PERMISSION_INVALID_ACCOUNT), "OnAccessDenied 4 false"},
-        {&firstStage, FRAME_READY, CloseConnection(), FIRST_STAGE_FAILED},
-        {&firstStage, FIRST_STAGE_TRANSFER_REQUEST, ResetConnection(), FIRST_STAGE_FAILED},
+        {&firstStage, FRAME_READY, CloseConnection(), FirstStageFailed()},
+        {&firstStage, FIRST_STAGE_TRANSFER_REQUEST, ResetConnection(), FirstStageFailed()},
         {&firstStage, FIRST_STAGE_TRANSFER_REQUEST, InTurn({Reply(Platform::LoginResult(9)), CloseConnection()}),
          "OnAccessDenied 9 false"},
         {&login, FRAME_LOGIN, Refuse(PERMISSION_DUPLICATE), "OnAccessDenied 3 false"},
@@ -83,7 +91,7 @@ TEST_F(LoginTest, AfterEveryFailureTheScriptIsToldAndANewLogInWorks)
     }
 
     firstStage.SetListening(false);
-    EXPECT_EQ(Outcome(ALICE), FIRST_STAGE_FAILED);
+    EXPECT_EQ(Outcome(ALICE), FirstStageFailed());
 }
 
 TEST_F(LoginTest, ALogInThatEndsClosesItsFirstStageConnectionAtOnce)
@@ -198,6 +206,8 @@ TEST_F(LoginTest, ABadSettingFailsTheLogInWithASentenceThatNamesIt)
         {{{"loginIP", "nowhere"}}, "Setting loginIP is not an IPv4 address: \"nowhere\""},
         {{{"gameKind", "65536"}}, "Setting gameKind is not a 16-bit number from -32768 to 65535: \"65536\""},
         {{{"gameKind", "-32769"}}, "Setting gameKind is not a 16-bit number from -32768 to 65535: \"-32769\""},
+        {{{"gameKind", "kind"}}, "Setting gameKind is not a 16-bit number from -32768 to 65535: \"kind\""},
+        {{{"gameKind", "4294967296"}}, "Setting gameKind is not a 16-bit number from -32768 to 65535: \"4294967296\""},
     };
     for (const auto& [bad, sentence] : cases)
     {

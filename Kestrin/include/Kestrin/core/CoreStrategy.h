@@ -33,6 +33,9 @@ struct SceneInfo
 class CoreStrategy : public IProcess
 {
 public:
+    /// How long after a main script that ran the app may be without a scene before a warning says so, once.
+    static constexpr std::uint64_t NO_SCENE_WARNING_MS = 5000;
+
     /// Declares a scene, or declares it anew. Its lists are read when a change leaves or enters it.
     void AddSceneModulesFromLua(int scene, std::vector<CompId> comps, std::vector<int> modules);
 
@@ -88,7 +91,8 @@ private:
     void DirectChangeScene(int scene, luabridge::LuaRef bundle);
 
     void OnBoot(CompMgr& comps, ModuleMgr& modules);
-    void OnIdle();
+    void OnIdle(const ModuleMgr& modules);
+    void WatchForNoScene(const ModuleMgr& modules);
     void OnStopModules(CompMgr& comps, ModuleMgr& modules);
     void OnStopComps(CompMgr& comps, ModuleMgr& modules);
     void OnSwitchScene();
@@ -117,6 +121,7 @@ private:
     Cast m_toStop;
     Cast m_toStart;
     bool m_hasLeftScene = false; ///< The first change leaves none, and sends no notices.
+    bool m_isNoSceneNamed = false;
     SceneFactory m_sceneFactory;
     Engine::Listener m_sceneEnterListener;
 };

@@ -15,8 +15,9 @@ namespace Kestrin
 /// a number here: every step and notice is a method of the one table that the scripts register. Until they do,
 /// requests and notices are dropped. GL thread only.
 ///
-/// A script error leaves `Process` or the notice as a `luabridge::LuaException`. A step that failed is tried again in
-/// the next frame, and passed over after `MAX_ATTEMPTS`, so that a broken module cannot hold up the others for good.
+/// A script error in a step or a notice is told once, by the script's own report, and goes no further. A step that
+/// failed is tried again in the next frame, and passed over after `MAX_ATTEMPTS`, so that a broken module cannot hold
+/// up the others for good.
 class ModuleMgr : public IProcess
 {
 public:
@@ -76,6 +77,10 @@ private:
 
     using Ids = std::set<int>;
 
+    /// Ends a frame's work at a step that failed, which the script's report has told already.
+    struct StepFailure
+    {};
+
     struct StopAnswer
     {
         bool isReady;
@@ -97,8 +102,14 @@ private:
     template <class... Args>
     void Notify(const char* notice, Args... args)
     {
-        if (IsWorking())
+        if (!IsWorking())
+            return;
+        try
+        {
             m_table.CallMethod(notice, args...);
+        }
+        catch (const luabridge::LuaException&)
+        {}
     }
 
     Tezzo::FiniteState<MODULE_STATE, STATE_INITIAL> m_state;

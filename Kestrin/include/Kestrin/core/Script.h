@@ -43,6 +43,15 @@ LuaRef CallScript(const LuaRef& function, Args&&... args)
 /// table, which callers take for "no callbacks", and is not named.
 bool AcceptCallbacks(const char* caller, const LuaRef& table, std::initializer_list<const char*> names);
 
+/// For a bound function whose table argument must have each of the methods: throws what the script is told of the
+/// first that it lacks, as of a refused field: "bad argument #1 to 'Execute' (field 'HandleColumnEnd' expected
+/// function, got nil)".
+void RequireMethods(const LuaRef& table, std::initializer_list<const char*> names);
+
+/// For a bound function's argument that must be a table: throws "bad argument #2 to 'Join' (table expected, got nil)",
+/// which the script is told at its line.
+void RequireTable(const LuaRef& value, int position, const char* function);
+
 /// Names a callback table that lacks a function its component calls, once for each name.
 void WarnOfMissingMethod(std::string_view name);
 

@@ -159,7 +159,8 @@ private:
     /// A request that cannot be sent, or is dropped, is handled as a failed transfer. The setting tag names the
     /// address in a warning, since the address itself may carry ids.
     void Send(const char* settingTag, HttpReqElement request, ReplyHandler handler);
-    void EndChain() { m_isCodeReady = true; }
+    /// Without a code, and without a failure text of the service's, the script is told of the last step.
+    void EndChain();
 
     void OnDeviceIDResponse(const Response& response);
     void CheckAllIdentifiers(unsigned int oldDeviceNumber);
@@ -193,6 +194,7 @@ private:
     bool m_isCodeReady = false;
     std::string m_userLC;
     std::string m_failureText;
+    std::string m_stepFailure; ///< How the last step would have failed: its setting, its address and the outcome.
 };
 
 } // namespace Kestrin

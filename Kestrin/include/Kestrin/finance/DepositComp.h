@@ -80,7 +80,7 @@ private:
 
     void ReleaseStore();
     std::shared_ptr<StorePurchase> GetPurchase() const;
-    bool CanBuy(const std::string& productName) const;
+    bool CanBuy(const std::string& productName);
     void OnRequestList();
     void OnListArrived();
     Vek::GooglePlayModel::QuotaCallback MakeQuotaFunction(const std::string& productName);
@@ -104,7 +104,8 @@ private:
     std::shared_ptr<StorePurchase> m_purchase;
     mutable Tezzo::SimpleMutex m_purchaseMutex;
     bool m_isSessionWaitReported = false;
-    bool m_hasList = false; ///< A list has been reported, and no failure since.
+    bool m_hasList = false;              ///< A list has been reported, and no failure since.
+    const char* m_toldRefusal = nullptr; ///< The cause of the refused buys since the last accepted one.
 };
 
 } // namespace Kestrin
