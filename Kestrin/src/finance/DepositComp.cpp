@@ -152,9 +152,11 @@ bool DepositComp::BuyProductWithName(const std::string& productName)
 /// keeps to one at a time. A refusal is told once for its cause, until the cause changes.
 bool DepositComp::CanBuy(const std::string& productName)
 {
-    const char* const refusal = !m_store || !m_store->IsLinked() ? "No session to buy with"
-                                : !m_hasList                     ? "No product list has been shown"
-                                                                 : nullptr;
+    // Named once, so that a cause is the same pointer from one call to the next.
+    static constexpr const char* NO_SESSION = "No session to buy with";
+    static constexpr const char* NO_LIST = "No product list has been shown";
+
+    const char* const refusal = !m_store || !m_store->IsLinked() ? NO_SESSION : !m_hasList ? NO_LIST : nullptr;
     if (refusal && std::exchange(m_toldRefusal, refusal) != refusal)
         Tezzo::Report::Warning("BuyProductWithName", refusal).Detail("  refused: %s", productName);
     if (!refusal)
