@@ -633,6 +633,9 @@ TEST_F(Programs, MistakesGetOneLineAndTheirStatus)
         {"kestrin-host --root . --writable data --frames -1", 2, "--frames"},
         {"kestrin-host --root . --writable data --trace loud", 2, "loud"},
         {"kestrin-host --root . --writable data --slow", 2, "--slow"},
+        {"kestrin-host --bogus", 2, "not expected: --bogus"},
+        {"kestrin-sandbox --bogus", 2, "not expected: --bogus"},
+        {"kestrin-sandbox --assets nowhere", 2, "nowhere"},
         {"kestrin-pack nowhere a.fpa", 2, "nowhere"},
         {"kestrin-pack data a.fpa", 1, "no files"},
         {"kestrin-pack source data", 1, "cannot write data"},
@@ -642,7 +645,8 @@ TEST_F(Programs, MistakesGetOneLineAndTheirStatus)
     {
         const Outcome outcome = Execute(command);
         EXPECT_EQ(outcome.status, status) << command;
-        EXPECT_THAT(outcome.err, AllOf(MatchesRegex("kestrin-(host|pack): [^\n]*\n"), HasSubstr(complaint)));
+        EXPECT_THAT(outcome.err, AllOf(MatchesRegex("kestrin-(host|pack|sandbox): [^\n]*\n"), HasSubstr(complaint)))
+            << command;
     }
     EXPECT_THAT(Execute("kestrin-host --help").out, AllOf(StartsWith("Runs"), HasSubstr("[default: warning]")));
     EXPECT_EQ(Execute("kestrin-pack --help").status, 0);
