@@ -347,8 +347,10 @@ TEST_F(Programs, TheReadmesMinimalAppRunsAndGrowsBySecondScene)
 
 TEST_F(Programs, SignalEndsTheRunInOrderAndQuietly)
 {
-    // Each waits where the signal finds it, until it is interrupted.
-    const std::string WAIT = "local t = os.clock() while os.clock() - t < 3 do end";
+    // Each waits where the signal finds it, until it is interrupted: the wait has no end of its own, so that the app
+    // stops in time only by the interruption, on a busy machine as on an idle one. It calls the C library, where the
+    // thread sanitizer delivers signals too.
+    const std::string WAIT = "jit.off(); while os.time() > 0 do end";
     const std::string places[] = {
         "%s",
         "Engine.Schedule(function() %s end)",
