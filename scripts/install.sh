@@ -35,9 +35,7 @@ apt_get() {
     errors=$(mktemp)
     while :; do
         status=0
-        # Its errors are shown, and kept to tell the lock from other causes.
-        { "${as_root[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get -qq "$@" 2>&1 >&3 | tee "$errors"; } \
-            3>&1 >&2 || status=$?
+        "${as_root[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get -qq "$@" 2>"$errors" || status=$?
         ((status)) && grep -q 'Could not get lock' "$errors" || break
         if ((waited >= lock_wait)); then
             echo "The package manager's lock is still held after $lock_wait s; install ${missing[*]} once it is free" >&2
@@ -47,6 +45,8 @@ apt_get() {
         sleep "$lock_poll"
         waited=$((waited + lock_poll))
     done
+    # The errors of the last try alone, not one refusal for each wait.
+    cat "$errors" >&2
     rm -f "$errors"
     return "$status"
 }

@@ -103,6 +103,8 @@ TEST_F(InstallScript, ALockThatAnotherHoldsIsAwaitedForTenMinutesAtMost)
     const Outcome held = Install("other-tool\n", 1000);
     EXPECT_EQ(held.status, 100);
     EXPECT_THAT(held.output, HasSubstr("The package manager's lock is still held after 600 s; install other-tool"));
+    // The refusal of the last try alone.
+    EXPECT_EQ(held.output.find("Could not get lock"), held.output.rfind("Could not get lock")) << held.output;
 }
 
 TEST_F(InstallScript, BuildFilesStayUnlessAFailedInstallChangedPackages)
