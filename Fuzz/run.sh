@@ -6,7 +6,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/sanitizers.sh
 
-name=$1
+# The targets, as the build names them: each XxxFuzz.cpp is the target Xxx.
+targets=$(find Fuzz -maxdepth 1 -name '*Fuzz.cpp' -printf '%f\n' | sed 's/Fuzz\.cpp$//' | sort)
+name=${1:-}
+if ! grep -qx -- "$name" <<<"$targets"; then
+    [[ -z $name ]] || echo "Fuzz/run.sh: there is no target $name" >&2
+    echo "Usage: Fuzz/run.sh NAME [SECONDS [LIBFUZZER OPTION...]], where NAME is one of: ${targets//$'\n'/ }" >&2
+    exit 2
+fi
 work=build/fuzz/$name
 
 scripts/build.sh fuzz "fuzz-$name"

@@ -14,7 +14,9 @@ logs=$PWD/build/$preset/shuffled
 # A program that hangs fails too, long after its slowest run.
 time_limit=1800
 
+echo "== Building ($preset)"
 scripts/build.sh "$preset"
+echo "== Running each test program whole ($preset)"
 rm -rf "$logs"
 mkdir -p "$logs"
 again=("$preset" "$seed" "${@:3}")

@@ -56,7 +56,11 @@ catch (const CLI::Success& help)
 }
 catch (const CLI::ParseError& error)
 {
-    std::cerr << app.get_name() << ": " << error.what() << '\n';
+    // The options that are required are checked before the unknown ones, but an unknown one is the likelier mistake:
+    // a misspelt --root leaves --root missing.
+    const std::vector<std::string> unknown = app.remaining();
+    const std::string text = unknown.empty() ? error.what() : CLI::ExtrasError(unknown).what();
+    std::cerr << app.get_name() << ": " << text << '\n';
     return EXIT_USAGE;
 }
 

@@ -405,8 +405,10 @@ TEST_F(Programs, TheReadmesMinimalAppRunsAndGrowsBySecondScene)
 
 TEST_F(Programs, SignalEndsTheRunInOrderAndQuietly)
 {
-    // Each waits where the signal finds it, until it is interrupted.
-    const std::string WAIT = "local t = os.clock() while os.clock() - t < 3 do end";
+    // Each waits where the signal finds it, until it is interrupted: the wait has no end of its own, so that the app
+    // stops in time only by the interruption, on a busy machine as on an idle one. It calls the C library, where the
+    // thread sanitizer delivers signals too.
+    const std::string WAIT = "jit.off(); while os.time() > 0 do end";
     const std::string places[] = {
         "%s",
         "Engine.Schedule(function() %s end)",
@@ -714,6 +716,9 @@ TEST_F(Programs, MistakesGetOneLineAndTheirStatus)
         {"kestrin-host --root . --writable data --frames -1", 2, "--frames"},
         {"kestrin-host --root . --writable data --trace loud", 2, "loud"},
         {"kestrin-host --root . --writable data --slow", 2, "--slow"},
+        {"kestrin-host --bogus", 2, "not expected: --bogus"},
+        {"kestrin-sandbox --bogus", 2, "not expected: --bogus"},
+        {"kestrin-sandbox --assets nowhere", 2, "nowhere"},
         {"kestrin-pack nowhere a.fpa", 2, "nowhere"},
         {"kestrin-pack data a.fpa", 1, "no files"},
         {"kestrin-pack source data", 1, "cannot write data"},
@@ -723,7 +728,8 @@ TEST_F(Programs, MistakesGetOneLineAndTheirStatus)
     {
         const Outcome outcome = Execute(command);
         EXPECT_EQ(outcome.status, status) << command;
-        EXPECT_THAT(outcome.err, AllOf(MatchesRegex("kestrin-(host|pack): [^\n]*\n"), HasSubstr(complaint)));
+        EXPECT_THAT(outcome.err, AllOf(MatchesRegex("kestrin-(host|pack|sandbox): [^\n]*\n"), HasSubstr(complaint)))
+            << command;
     }
     EXPECT_THAT(Execute("kestrin-host --help").out, AllOf(StartsWith("Runs"), HasSubstr("[default: warning]")));
     EXPECT_EQ(Execute("kestrin-pack --help").status, 0);

@@ -299,12 +299,15 @@ TEST_F(Chat, NothingIsSentAfterLeavingOrWithoutTheSession)
     Leave();
     room->SendChatMessage(RED, 9, L"left");
     EXPECT_THAT(TakeSent(ROOM), IsEmpty());
+    messageService.ClearFrames();
 
-    game.reset();
     session.reset();
     client->SendChatMessage(RED, 9, L"gone");
     room->SendChatMessage(RED, 9, L"gone");
+    EXPECT_THAT(TakeSentWithoutTheSession(ROOM), IsEmpty());
+    EXPECT_THAT(messageService.GetFrames(), IsEmpty());
     EXPECT_TRUE(room->IsMessageSentByMe(L""));
+    game.reset();
     room.reset();
 }
 

@@ -36,6 +36,18 @@ struct JoinedGameTest : SessionTest
     Sent TakeSent(std::uint8_t kind)
     {
         Flush();
+        return TakeArrived(kind);
+    }
+
+    /// The same once the session is released: when the servers have seen its connection close, nothing more can come.
+    Sent TakeSentWithoutTheSession(std::uint8_t kind)
+    {
+        EXPECT_TRUE(Tezzo::Testing::WaitUntil([&] { return base.GetOpenConnectionCount() == 0; }));
+        return TakeArrived(kind);
+    }
+
+    Sent TakeArrived(std::uint8_t kind)
+    {
         Sent sent;
         for (const auto& pass : gameServer.GetFrames(kind))
         {

@@ -7,6 +7,7 @@ using namespace Vek::Testing;
 using Sandbox::Bytes;
 using Sandbox::Writer;
 using testing::ElementsAre;
+using testing::IsEmpty;
 using testing::Pair;
 
 namespace
@@ -91,4 +92,5 @@ TEST_F(Roulette, RequestsAreSentEvenAfterLeavingButNotWithoutTheSession)
 
     session.reset();
     model->RequestLeave();
+    EXPECT_THAT(TakeSentWithoutTheSession(11), IsEmpty());
 }

@@ -14,9 +14,13 @@
 #include <algorithm>
 #include <csignal>
 #include <iostream>
+#include <optional>
 
 namespace
 {
+
+/// For a mistake in the options.
+constexpr int EXIT_USAGE = 2;
 
 constexpr char SAMPLE_ACCOUNT[] = "sample";
 constexpr char SAMPLE_PASSWORD[] = "sample-pass";
@@ -59,7 +63,7 @@ std::string DescribeGames()
 std::string Footer()
 {
     return "It prints its ports and its sample account as NAME=VALUE and then \"ready\", and serves until SIGINT or "
-           "SIGTERM.\n\n"
+           "SIGTERM. The exit status is 2 for a mistake in the options, such as a missing folder.\n\n"
            "The log-in server listens on LOGIN_PORT, and lets in the sample account with its password, any other "
            "name, and guests. The picture verification listens on VERIFY_PORT. A log-in needs these settings:\n"
            "  loginIP                   127.0.0.1\n"
@@ -118,6 +122,23 @@ void Serve(const Options& options)
     sigwait(&stopSignals, &signal);
 }
 
+/// The exit status, when the program is not to serve.
+std::optional<int> TryParse(CLI::App& app, int argc, char** argv)
+try
+{
+    app.parse(argc, argv);
+    return std::nullopt;
+}
+catch (const CLI::Success& help)
+{
+    return app.exit(help);
+}
+catch (const CLI::ParseError& error)
+{
+    std::cerr << app.get_name() << ": " << error.what() << '\n';
+    return EXIT_USAGE;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,7 +149,8 @@ try
     app.footer(Footer);
     app.add_option("--assets", options.assets, "The folder to serve as /GameAssets, with sets as STAMP/NAME/")
         ->check(CLI::ExistingDirectory);
-    CLI11_PARSE(app, argc, argv);
+    if (const auto status = TryParse(app, argc, argv))
+        return *status;
 
     Serve(options);
     return EXIT_SUCCESS;

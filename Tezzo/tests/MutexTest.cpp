@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <new>
 #include <thread>
 
 using namespace Tezzo;
@@ -26,6 +28,25 @@ int CountUnder(auto take)
     return count;
 }
 
+// The thread sanitizer ends the test program if it takes two mutexes at one address for one, taken in both orders
+// with a third. Locals of calls one after the other share addresses so.
+template <class M>
+void LockInBothOrdersAtOnePlace()
+{
+    const auto lockInOrder = [](auto& first, auto& second) {
+        const std::lock_guard outer(first);
+        const std::lock_guard inner(second);
+    };
+    Mutex other;
+    alignas(M) std::byte place[sizeof(M)];
+    auto* mutex = new (place) M;
+    lockInOrder(*mutex, other);
+    mutex->~M();
+    mutex = new (place) M;
+    lockInOrder(other, *mutex);
+    mutex->~M();
+}
+
 } // namespace
 
 TEST(Mutex, SpinningAndTimedLockingExclude)
@@ -35,6 +56,12 @@ TEST(Mutex, SpinningAndTimedLockingExclude)
 
     EXPECT_EQ(CountUnder([&] { return SpinMutex::UniqueLock(spin); }), 4000);
     EXPECT_EQ(CountUnder([&] { return Mutex::UniqueLock(timed, 60s); }), 4000);
+}
+
+TEST(Mutex, ALaterMutexAtTheSameAddressHasALockHistoryOfItsOwn)
+{
+    LockInBothOrdersAtOnePlace<Mutex>();
+    LockInBothOrdersAtOnePlace<SimpleMutex>();
 }
 
 TEST(ScopedUint32Ref, ChangesTheVariableWhenTheScopeEnds)

@@ -7,11 +7,18 @@
 namespace Tezzo
 {
 
+// The standard library never destroys the system's mutex under these, as it was made from a static initializer, so
+// the thread sanitizer would take a later mutex at the same address, as on a stack that another call reuses, for the
+// same one with its lock history. Their destructors tell it that the mutex has ended.
+
 /// A recursive lock with timed locking. It guards almost everything.
 class Mutex : public std::recursive_timed_mutex
 {
 public:
     using UniqueLock = std::unique_lock<Mutex>;
+
+    Mutex() = default;
+    ~Mutex();
 
     bool try_lock_for(std::chrono::microseconds limit);
 };
@@ -21,6 +28,9 @@ class SimpleMutex : public std::mutex
 {
 public:
     using UniqueLock = std::unique_lock<SimpleMutex>;
+
+    SimpleMutex() = default;
+    ~SimpleMutex();
 };
 
 /// A one-byte lock for sections of a few instructions. Not recursive.

@@ -2,8 +2,28 @@
 
 #include <thread>
 
+#ifdef __SANITIZE_THREAD__
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace Tezzo
 {
+namespace
+{
+
+void ForgetLockHistory([[maybe_unused]] void* systemMutex)
+{
+#ifdef __SANITIZE_THREAD__
+    __tsan_mutex_destroy(systemMutex, 0);
+#endif
+}
+
+} // namespace
+
+Mutex::~Mutex()
+{
+    ForgetLockHistory(native_handle());
+}
 
 bool Mutex::try_lock_for(std::chrono::microseconds limit)
 {
@@ -13,6 +33,11 @@ bool Mutex::try_lock_for(std::chrono::microseconds limit)
 #else
     return try_lock_until(std::chrono::steady_clock::now() + limit);
 #endif
+}
+
+SimpleMutex::~SimpleMutex()
+{
+    ForgetLockHistory(native_handle());
 }
 
 void SpinMutex::BackOff(unsigned failures)
