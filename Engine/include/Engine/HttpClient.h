@@ -43,6 +43,9 @@ struct HttpResponse
     std::string body;       ///< Empty when the transfer failed.
     std::string headerText; ///< As received, with CRLF line ends; the headers of redirects come first.
     std::string errorText;  ///< Empty when the transfer completed.
+    /// The transfer failed by the client's own rules, which another attempt meets alike: a reply past the limit, or a
+    /// redirect away from https.
+    bool isRefused = false;
 
     /// The transfer completed with a status of 200 to 299.
     bool IsAccepted() const;

@@ -190,11 +190,12 @@ bool PatchMgr::IsFetchAllowed(const std::string& base)
     return !isProduction;
 }
 
-/// Any thread.
+/// Any thread, under the downloader's lock. A failure that a retry cannot mend ends the run at once.
 void PatchMgr::OnDownloadFailed(PatchFailureReason reason, const std::string& /*message*/)
 {
+    const bool canRetryHelp = m_downloader->CanRetryHelp();
     const std::lock_guard lock(m_mutex);
-    if (m_attempts.retries < MAX_RETRIES)
+    if (canRetryHelp && m_attempts.retries < MAX_RETRIES)
     {
         ++m_attempts.retries;
         --m_attempts.handedOver;

@@ -141,7 +141,7 @@ void ResourceManager::OnHttpResponseHandler(const Engine::HttpResponse& response
         GoogleAnalyticsCross::SendEventTracker("HttpResponseHandler", GetDeviceVersion(), front.element.url,
                                                static_cast<int>(m_sent.TicksSinceStart()));
 
-    if (response.succeeded)
+    if (response.succeeded || response.isRefused)
         front.attemptsLeft = 0;
     else
         --front.priority; // The retry goes ahead of its equals.
