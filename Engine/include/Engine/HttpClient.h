@@ -57,7 +57,8 @@ struct HttpResponse
 class HttpClient
 {
 public:
-    using Callback = std::function<void(const HttpResponse&)>;
+    /// It may take the response's body, which may be large.
+    using Callback = std::function<void(HttpResponse&&)>;
 
     static constexpr std::chrono::seconds DEADLINE{120};
     static constexpr std::uint64_t MAX_BODY_BYTES = 16 * 1024 * 1024;

@@ -34,9 +34,9 @@ void DownloadMgr::AdoptInstalledLocalVersion() const
 void DownloadMgr::RequestVersionFile(const std::string& revision)
 {
     const auto duringThisRun = [this](auto handler) {
-        return [weakSelf = weak_from_this(), run = m_runNumber, handler](const auto&... args) {
+        return [weakSelf = weak_from_this(), run = m_runNumber, handler](auto&&... args) {
             if (const auto self = weakSelf.lock(); self && self->m_runNumber == run && !self->IsStopped())
-                std::invoke(handler, *self, args...);
+                std::invoke(handler, *self, std::forward<decltype(args)>(args)...);
         };
     };
     const auto onDropped = [](DownloadMgr& self) { self.OnVersionFileFailed("The request was dropped"); };
@@ -50,13 +50,13 @@ void DownloadMgr::RequestVersionFile(const std::string& revision)
 }
 
 /// The manifest may list hundreds of thousands of files, so it is stored, read and compared by a worker.
-void DownloadMgr::OnVersionFileResponse(const Engine::HttpResponse& response)
+void DownloadMgr::OnVersionFileResponse(Engine::HttpResponse&& response)
 {
     if (!response.IsAccepted())
         return OnVersionFileFailed(response.succeeded ? Sprintf("HTTP status %d", response.status)
                                                       : response.errorText);
 
-    SubmitComparison([this, body = response.body] {
+    SubmitComparison([this, body = std::move(response.body)] {
         if (!FileSystem::Instance().WriteText(PathOf(VERSION_FILE), body))
             return OnVersionFileFailed("The file cannot be written");
         AdoptInstalledLocalVersion();

@@ -164,7 +164,7 @@ private:
     // The manifests.
     void AdoptInstalledLocalVersion() const;
     void RequestVersionFile(const std::string& revision);
-    void OnVersionFileResponse(const Engine::HttpResponse& response);
+    void OnVersionFileResponse(Engine::HttpResponse&& response);
     void OnVersionFileFailed(const std::string& reason);
     void SubmitComparison(std::function<void()> compare);
     void CheckAssetsVersion();
