@@ -90,7 +90,7 @@ private:
     const RequireData* TakeNextSet(bool wasUpToDate);
     void ProcessNextData(const RequireData& set);
     bool IsFetchAllowed(const std::string& base);
-    void OnDownloadFailed(PatchFailureReason reason, const std::string& message);
+    void OnDownloadFailed(PatchFailureReason reason, bool canRetryHelp);
     void Fail(PatchFailureReason reason);
     void ReportResult();
 
