@@ -121,6 +121,12 @@ bool DownloadMgr::CanRetryHelp() const
     return m_run.canRetryHelp;
 }
 
+void DownloadMgr::NoRetryCanHelp()
+{
+    const std::lock_guard lock(m_mutex);
+    m_run.canRetryHelp = false;
+}
+
 bool DownloadMgr::HasDownload(const std::string& name)
 {
     const auto files = FindComp<FileManager>();

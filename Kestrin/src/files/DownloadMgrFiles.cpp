@@ -75,7 +75,7 @@ void DownloadMgr::onError(const Engine::DownloadTask& task, const Engine::Downlo
     {
         // The manifest is the same on a retry, and so is its bound.
         if (error.code == Engine::DownloadError::TOO_LARGE)
-            m_run.canRetryHelp = false;
+            NoRetryCanHelp();
         FailDownload(entry.mapped(), error.text);
     }
     RequestFile();
@@ -194,7 +194,7 @@ void DownloadMgr::StopForBudget(const File& file, PatchFailureReason reason, con
                                 const std::string& detail)
 {
     const std::lock_guard lock(m_mutex);
-    m_run.canRetryHelp = false;
+    NoRetryCanHelp();
     m_run.finishedCount += m_run.pending.size();
     m_run.pending.clear();
     if (!std::exchange(m_run.isBudgetSpent, true))

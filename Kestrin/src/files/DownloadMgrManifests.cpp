@@ -52,6 +52,8 @@ void DownloadMgr::RequestVersionFile(const std::string& revision)
 /// The manifest may list hundreds of thousands of files, so it is stored, read and compared by a worker.
 void DownloadMgr::OnVersionFileResponse(Engine::HttpResponse&& response)
 {
+    if (response.isRefused)
+        NoRetryCanHelp();
     if (!response.IsAccepted())
         return OnVersionFileFailed(response.succeeded ? Sprintf("HTTP status %d", response.status)
                                                       : response.errorText);
@@ -135,6 +137,7 @@ std::optional<AssetManifest> DownloadMgr::ReadServerVersion()
     const std::string path = PathOf(VERSION_FILE);
     if (!FileSystem::Instance().IsFile(path))
     {
+        NoRetryCanHelp();
         Fail(VERSION_PARSE_FAIL, path,
              Sprintf("%s Version Parse Fail.\nFile: %s ,\nReason: The set has not been checked: CheckAssetsVersion "
                      "comes before DownloadAssets",

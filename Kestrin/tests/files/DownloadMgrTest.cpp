@@ -141,7 +141,15 @@ TEST_F(DownloadMgrTest, ACheckThatFindsTheSetUpToDateRemovesWhatACutOffRunLeft)
 
 TEST_F(DownloadMgrTest, BadManifestsAreParseFailures)
 {
-    EXPECT_EQ(Download(), FailedWith(5));
+    {
+        const Tezzo::Testing::TraceCapture trace;
+        EXPECT_EQ(Download(), FailedWith(5));
+        EXPECT_TRUE(trace.Contains("  Reason: The set has not been checked: CheckAssetsVersion comes before "
+                                   "DownloadAssets\n"))
+            << trace.Text();
+        EXPECT_FALSE(trace.Contains("From:"));
+        EXPECT_EQ(trace.Count("Hot update failed"), 1U);
+    }
 
     const std::string MANIFESTS[] = {
         "",
@@ -376,6 +384,13 @@ TEST_F(DownloadMgrTest, ARunThatCannotFitItsSetStopsWithOneWarningAndIsNotRetrie
         for (const auto& path : files | std::views::keys)
             EXPECT_LE(CountRequests("Set/" + path), 1U) << path;
     }
+
+    // So is a manifest past the limit of a reply.
+    content.server.ClearRequests();
+    content.server.Route(TestContent::RouteOf("Set/Version.json"),
+                         {.body = std::string(64 * 1024, ' '), .fault = Sandbox::WebFault::ENDLESS});
+    EXPECT_EQ(Check(), FailedWith(4));
+    EXPECT_EQ(CountRequests("Set/Version.json"), 1U);
 }
 
 TEST_F(DownloadMgrTest, TheManifestsAreComparedAwayFromTheGlThreadAndTheRunEndsAsBefore)

@@ -72,8 +72,7 @@ public:
     float GetPercentage() const;
     /// Whether the last run found the set up to date.
     bool GetLastValidatingAssetsResult() const;
-    /// Whether a retry of the run might fare better: not once the set's budget is spent, nor when a file is larger
-    /// than the manifest lets it be. Any thread.
+    /// Whether a retry of the run might fare better (see `NoRetryCanHelp`). Any thread.
     bool CanRetryHelp() const;
 
     static bool HasDownload(const std::string& name);
@@ -148,6 +147,9 @@ private:
     bool IsStopped() const { return !m_isRunning; }
     void Finish();
     void SetFailureReason(PatchFailureReason reason);
+    /// For a failure that would come again: the set cannot take its files, a file or the manifest is past its bound,
+    /// or no check came first.
+    void NoRetryCanHelp();
     void ShowFailedMsg(PatchFailureReason reason, const std::string& message);
     bool ShowRecordedFailure();
     /// Records the reason and tells analytics. Some reasons end the run at once.
