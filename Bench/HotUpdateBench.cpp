@@ -1,5 +1,6 @@
 #include <Kestrin/Testing/TestContent.h>
 #include <Kestrin/Testing/TestFramework.h>
+#include <Kestrin/files/DownloadMgr.h>
 #include <Kestrin/files/PatchMgr.h>
 
 #include <benchmark/benchmark.h>
@@ -205,6 +206,60 @@ void HotUpdateCheckUpToDate(benchmark::State& state)
     state.counters["longest_of_a_frame"] = longestMs.count() * 60 / 1000;
 }
 
+/// A manifest of `count` files that the set does not hold, about 52 bytes an entry: 290,000 of them come to 15 MB,
+/// within the 16 MiB of a reply.
+std::string LargeManifest(int count)
+{
+    std::string manifest = R"({"version": "1")";
+    manifest.reserve(static_cast<std::size_t>(count) * 52);
+    for (int number = 0; number < count; ++number)
+        manifest += ", \"d/" + std::to_string(1'000'000 + number) + "\": \"" +
+                    Kestrin::CMD5Checksum::GetMD5OfString(std::to_string(number)) + '"';
+    return manifest + '}';
+}
+
+/// The GL thread's longest frame, in milliseconds, in a check of a set whose files are all to be fetched, in the next
+/// check, and in a download until it asks for its first file; and that of the longest of them over a frame at sixty a
+/// second.
+void HotUpdateLargeManifest(benchmark::State& state)
+{
+    const TestContent content;
+    content.Write("Set/Version.json", LargeManifest(static_cast<int>(state.range(0))));
+    const UpdatingApp app(content);
+    const auto firstFileAsked = [&] { return !content.server.GetRequests(TestContent::RouteOf("Set/d/")).empty(); };
+
+    std::chrono::nanoseconds check{}, nextCheck{}, download{};
+    for (auto _ : state)
+    {
+        app.framework.WriteUpdate("Set/LocalVersion.json", "{}");
+        app.patches->CheckAssetsVersion(SCENE, {}, "1");
+        check = app.Finish();
+        app.patches->CheckAssetsVersion(SCENE, {}, "2");
+        nextCheck = app.Finish();
+
+        // The patch manager starts a download in a frame, so the call counts with the first one.
+        const auto downloader = std::make_shared<Kestrin::DownloadMgr>();
+        auto start = std::chrono::steady_clock::now();
+        downloader->DownloadAssets(content.Uri() + "/0/Set", "Set", true, {});
+        do
+        {
+            app.framework.RunFrames();
+            download = std::max(download, std::chrono::nanoseconds(std::chrono::steady_clock::now() - start));
+            start = std::chrono::steady_clock::now();
+        } while (!firstFileAsked() && !downloader->IsFinish());
+        downloader->StopDownload();
+    }
+    if (!app.patches->IsSuccess() || !firstFileAsked())
+        state.SkipWithError("The check or the download failed");
+    const auto ms = [](std::chrono::nanoseconds time) {
+        return std::chrono::duration<double, std::milli>(time).count();
+    };
+    state.counters["check_longest_frame_ms"] = ms(check);
+    state.counters["next_check_longest_frame_ms"] = ms(nextCheck);
+    state.counters["download_longest_frame_ms"] = ms(download);
+    state.counters["longest_of_a_frame"] = ms(std::max({check, nextCheck, download})) * 60 / 1000;
+}
+
 BENCHMARK(HotUpdateByCurlAlone)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HotUpdate)
     ->Args({FILE_COUNT, FILE_SIZE})
@@ -213,6 +268,7 @@ BENCHMARK(HotUpdate)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(HotUpdateAtSixtyFrames)->Arg(100)->Arg(300)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HotUpdateLargeManifest)->Arg(290'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HotUpdateCheckUpToDate)
     ->ArgsProduct({{10'000, 100'000}, {1, 0}})
     ->Iterations(1)

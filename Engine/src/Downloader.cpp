@@ -138,6 +138,8 @@ private:
     {
         if (m_isPastAllowance)
             return {{DownloadError::ALLOWANCE_SPENT, 0, "The allowance of bytes is spent"}};
+        if (outcome.code == CURLE_FILESIZE_EXCEEDED)
+            return {{DownloadError::TOO_LARGE, 0, outcome.errorText}};
 
         const int status = GetStatus();
         if (outcome.code == CURLE_OK && IsAcceptedStatus(status) && m_file->Commit())

@@ -47,10 +47,10 @@ void HttpClient::Send(const std::shared_ptr<HttpRequest>& request, Callback call
 {
     const std::uint64_t id = ++m_lastId;
     auto handOver = [id, weakCallbacks = std::weak_ptr(m_callbacks)](HttpResponse response) {
-        FrameLoop::Instance().RunOnGlThread([id, weakCallbacks, response = std::move(response)] {
+        FrameLoop::Instance().RunOnGlThread([id, weakCallbacks, response = std::move(response)]() mutable {
             if (const auto callbacks = weakCallbacks.lock())
                 if (const auto waiting = callbacks->extract(id); waiting.mapped())
-                    waiting.mapped()(response);
+                    waiting.mapped()(std::move(response));
         });
     };
 

@@ -99,6 +99,7 @@ void HttpExchange::OnFinished(const Outcome& outcome)
     m_response.succeeded = outcome.code == CURLE_OK;
     m_response.status = GetStatus();
     m_response.errorText = outcome.errorText;
+    m_response.isRefused = outcome.isRefused;
     if (!m_response.succeeded)
         m_response.body.clear(); // A part of a body would pass for a whole one.
     m_onResponse(std::move(m_response));

@@ -111,9 +111,9 @@ Transfer::Outcome Transfer::Describe(CURLcode code) const
     if (m_refusal)
         return *m_refusal;
     if (code == CURLE_FILESIZE_EXCEEDED)
-        return {code, DescribeBodyLimit(m_limits.maxBodyBytes)};
+        return {code, DescribeBodyLimit(m_limits.maxBodyBytes), true};
     if (code == CURLE_UNSUPPORTED_PROTOCOL && m_isHttpsOnly && IsRedirect(GetStatus()))
-        return {code, "A redirect leads away from https, and is not followed"};
+        return {code, "A redirect leads away from https, and is not followed", true};
     if (m_isResendRefused)
         return {CURLE_GOT_NOTHING, "The connection closed without an answer, and the request is not sent again"};
     return {code, m_errorText[0] != '\0' ? m_errorText : curl_easy_strerror(code)};

@@ -40,6 +40,7 @@ public:
     {
         CURLcode code;
         std::string errorText;
+        bool isRefused = false; ///< By the client's own rules, which another attempt meets alike.
     };
 
     Transfer(const Transfer&) = delete;
@@ -66,7 +67,7 @@ protected:
     }
 
     /// Makes the transfer fail without being sent.
-    void Refuse(CURLcode code, std::string reason) { m_refusal = {code, std::move(reason)}; }
+    void Refuse(CURLcode code, std::string reason) { m_refusal = {code, std::move(reason), true}; }
 
     /// Of the latest response; 0 before the first.
     int GetStatus() const;

@@ -311,6 +311,7 @@ TEST_F(Tls, ATransferThatStartsAsHttpsIsRedirectedOnlyToHttps)
         const HttpResponse response = Fetch(url);
         EXPECT_EQ(response.body, body) << url;
         EXPECT_EQ(response.errorText, errorText) << url;
+        EXPECT_EQ(response.isRefused, !errorText.empty()) << url;
         EXPECT_EQ(server.GetRequests("/ok").size(), body.empty() ? 0u : 1u) << url;
     }
 }
@@ -373,8 +374,8 @@ TEST_F(Downloads, AFilePastItsLimitFailsAndLeavesNothing)
     server.Route("/endless", {.body = std::string(1000, 'x'), .fault = WebFault::ENDLESS});
     const std::array<std::string, 3> cases[] = {
         {"/fits", "done ", std::string(64'000, 'x')},
-        {"/stated-large", "error 1", "old"},
-        {"/endless", "error 1", "old"},
+        {"/stated-large", "error 5", "old"},
+        {"/endless", "error 5", "old"},
     };
     for (const auto& [path, end, content] : cases)
     {

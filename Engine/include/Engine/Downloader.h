@@ -42,6 +42,7 @@ struct DownloadError
         ERROR_STATUS = 2,    ///< The internal code is the HTTP status.
         WRITE_FAILED = 3,    ///< The internal code is an `errno`.
         ALLOWANCE_SPENT = 4, ///< The task's allowance had too few bytes left. The internal code is 0.
+        TOO_LARGE = 5,       ///< The file is larger than the task's `maxBytes`. The internal code is 0.
     };
 
     Code code;

@@ -43,6 +43,9 @@ struct HttpResponse
     std::string body;       ///< Empty when the transfer failed.
     std::string headerText; ///< As received, with CRLF line ends; the headers of redirects come first.
     std::string errorText;  ///< Empty when the transfer completed.
+    /// The transfer failed by the client's own rules, which another attempt meets alike: a reply past the limit, or a
+    /// redirect away from https.
+    bool isRefused = false;
 
     /// The transfer completed with a status of 200 to 299.
     bool IsAccepted() const;
@@ -54,7 +57,8 @@ struct HttpResponse
 class HttpClient
 {
 public:
-    using Callback = std::function<void(const HttpResponse&)>;
+    /// It may take the response's body, which may be large.
+    using Callback = std::function<void(HttpResponse&&)>;
 
     static constexpr std::chrono::seconds DEADLINE{120};
     static constexpr std::uint64_t MAX_BODY_BYTES = 16 * 1024 * 1024;

@@ -71,13 +71,8 @@ void DownloadMgr::DownloadAssetsVersion(const std::string& baseUri, const std::s
                                         FailureCallback onFailure, const std::string& revision)
 {
     Begin(baseUri, name, tracksProgress, std::move(onFailure), [this, revision] {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_spentBySet.erase(m_set.name);
-        }
         if (const auto files = FindComp<FileManager>())
             files->GuaranteeDirectory(m_set.name, FileManager::FOLDER_HOT_UPDATE);
-        AdoptInstalledLocalVersion();
         RequestVersionFile(revision);
     });
 }
@@ -86,9 +81,14 @@ void DownloadMgr::DownloadAssets(const std::string& baseUri, const std::string& 
                                  FailureCallback onFailure)
 {
     Begin(baseUri, name, tracksProgress, std::move(onFailure), [this] {
-        CheckAssetsVersion();
-        if (!IsStopped())
-            RequestFile();
+        // The files are asked for from the GL thread, as their news comes there.
+        SubmitComparison([this, weakSelf = weak_from_this(), run = m_runNumber] {
+            CheckAssetsVersion();
+            Engine::FrameLoop::Instance().RunOnGlThread([weakSelf, run] {
+                if (const auto self = weakSelf.lock(); self && self->m_runNumber == run && !self->IsStopped())
+                    self->RequestFile();
+            });
+        });
     });
 }
 
@@ -113,6 +113,18 @@ bool DownloadMgr::GetLastValidatingAssetsResult() const
 {
     const std::lock_guard lock(m_mutex);
     return m_run.isUpToDate;
+}
+
+bool DownloadMgr::CanRetryHelp() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_run.canRetryHelp;
+}
+
+void DownloadMgr::NoRetryCanHelp()
+{
+    const std::lock_guard lock(m_mutex);
+    m_run.canRetryHelp = false;
 }
 
 bool DownloadMgr::HasDownload(const std::string& name)

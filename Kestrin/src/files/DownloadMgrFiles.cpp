@@ -68,8 +68,16 @@ void DownloadMgr::onProgress(const Engine::DownloadTask& task, const Engine::Dow
 void DownloadMgr::onError(const Engine::DownloadTask& task, const Engine::DownloadError& error)
 {
     const std::lock_guard lock(m_mutex);
-    if (const auto entry = m_run.inFlight.extract(task.path))
-        FailDownload(entry.mapped(), error.code == Engine::DownloadError::ALLOWANCE_SPENT ? BUDGET_SPENT : error.text);
+    const auto entry = m_run.inFlight.extract(task.path);
+    if (entry && error.code == Engine::DownloadError::ALLOWANCE_SPENT)
+        StopForBudget(entry.mapped(), DOWNLOAD_FAIL, DescribeFailedDownload(entry.mapped(), BUDGET_SPENT));
+    else if (entry)
+    {
+        // The manifest is the same on a retry, and so is its bound.
+        if (error.code == Engine::DownloadError::TOO_LARGE)
+            NoRetryCanHelp();
+        FailDownload(entry.mapped(), error.text);
+    }
     RequestFile();
 }
 
@@ -105,7 +113,6 @@ void DownloadMgr::HandleFile(const File& file)
     // The download took the file's bytes from the budget as they came. They stay spent while the file is kept.
     std::error_code error;
     const std::uint64_t size = std::filesystem::file_size(file.temporaryPath, error);
-    KeepFetched(error ? 0 : size);
     if (!ValidateFileMd5(file))
         return Refund(error ? 0 : size);
 
@@ -129,39 +136,73 @@ bool DownloadMgr::ValidateFileMd5(const File& file)
     return false;
 }
 
+/// The file that it replaces, which the set held when the run began, gives its bytes back.
 void DownloadMgr::PutInPlace(const File& file)
 {
-    if (FileSystem::Instance().RenameFile(file.temporaryPath, PathOf(file.path)))
-        SaveFileNameToLocalversion(file);
-    else
-        FailDownload(file, "The file cannot be put in place");
+    std::error_code error;
+    const std::string path = PathOf(file.path);
+    const std::uint64_t replaced =
+        std::filesystem::is_regular_file(path, error) ? std::filesystem::file_size(path, error) : 0;
+    if (!FileSystem::Instance().RenameFile(file.temporaryPath, path))
+        return FailDownload(file, "The file cannot be put in place");
+    Refund(error ? 0 : replaced);
+    SaveFileNameToLocalversion(file);
 }
 
+/// The archive's own bytes are given back once it is gone, unpacked or not.
 void DownloadMgr::Unzip(const File& file)
 {
-    const auto fail = [&](const std::string& detail) {
-        GiveUp(file, UNZIP_FAIL,
-               Sprintf("%s Version Unzip File Fail.\nFile:[%s]-(orfs)", m_set.appVersion, PathOf(file.path)), detail);
-    };
+    const std::string message =
+        Sprintf("%s Version Unzip File Fail.\nFile:[%s]-(orfs)", m_set.appVersion, PathOf(file.path));
+    std::error_code error;
+    const std::uint64_t archiveBytes = std::filesystem::file_size(file.temporaryPath, error);
+    const auto refundArchive = [&] { Refund(error ? 0 : archiveBytes); };
+
     const auto archive = Engine::ZipReader::OpenFile(file.temporaryPath);
     const auto size = archive ? archive->GetUnpackedSize() : std::nullopt;
     if (size && !Spend(*size))
-        return fail(Sprintf("%s, unpacked size: %u", BUDGET_SPENT, *size));
+    {
+        StopForBudget(file, UNZIP_FAIL, message, Sprintf("%s, unpacked size: %u", BUDGET_SPENT, *size));
+        return refundArchive();
+    }
     if (!size || !archive->ExtractTo(m_set.folder))
     {
         Refund(size.value_or(0));
-        return fail({});
+        GiveUp(file, UNZIP_FAIL, message);
+        return refundArchive();
     }
 
     FileSystem::Instance().RemoveFile(file.temporaryPath);
+    refundArchive();
     SaveFileNameToLocalversion(file);
+}
+
+std::string DownloadMgr::DescribeFailedDownload(const File& file, const std::string& reason) const
+{
+    return Sprintf("%s Version Download Fail.\nFile: %s,\nFrom: %s\nReason: %s", m_set.appVersion, file.path,
+                   ShownAddress(file.url), reason);
 }
 
 void DownloadMgr::FailDownload(const File& file, const std::string& reason)
 {
-    GiveUp(file, DOWNLOAD_FAIL,
-           Sprintf("%s Version Download Fail.\nFile: %s,\nFrom: %s\nReason: %s", m_set.appVersion, file.path,
-                   Sprintf("%s %s?version=", ShownAddress(file.url), file.path), reason));
+    GiveUp(file, DOWNLOAD_FAIL, DescribeFailedDownload(file, reason));
+}
+
+/// The set holds all that it may, so the files still to come cannot fit, and no retry makes room. The first file to
+/// find it so is named; those in flight that find it too fail with it, without a word, and no more are asked for.
+void DownloadMgr::StopForBudget(const File& file, PatchFailureReason reason, const std::string& message,
+                                const std::string& detail)
+{
+    const std::lock_guard lock(m_mutex);
+    NoRetryCanHelp();
+    m_run.finishedCount += m_run.pending.size();
+    m_run.pending.clear();
+    if (!std::exchange(m_run.isBudgetSpent, true))
+        return GiveUp(file, reason, message, detail);
+
+    FileSystem::Instance().RemoveFile(file.temporaryPath);
+    SetFailureReason(reason);
+    CountFinished(1);
 }
 
 void DownloadMgr::GiveUp(const File& file, PatchFailureReason reason, const std::string& message,
@@ -175,10 +216,7 @@ void DownloadMgr::GiveUp(const File& file, PatchFailureReason reason, const std:
 bool DownloadMgr::Spend(std::uint64_t bytes)
 {
     const std::lock_guard lock(m_mutex);
-    if (!m_run.budget->Take(bytes))
-        return false;
-    m_spentBySet[m_set.name] += bytes;
-    return true;
+    return m_run.budget->Take(bytes);
 }
 
 /// What a file or an archive that is gone had taken.
@@ -186,13 +224,6 @@ void DownloadMgr::Refund(std::uint64_t bytes)
 {
     const std::lock_guard lock(m_mutex);
     m_run.budget->Give(bytes);
-    m_spentBySet[m_set.name] -= bytes;
-}
-
-void DownloadMgr::KeepFetched(std::uint64_t bytes)
-{
-    const std::lock_guard lock(m_mutex);
-    m_spentBySet[m_set.name] += bytes;
 }
 
 /// A file is finished when it has been listed or given up.
@@ -201,7 +232,7 @@ void DownloadMgr::CountFinished(std::size_t count)
     const std::lock_guard lock(m_mutex);
     m_run.finishedCount += count;
     if (m_run.finishedCount == m_run.fileCount && !IsStopped())
-        CheckAllFile();
+        SubmitWork("DownloadMgr::CheckAllFile", [this] { CheckAllFile(); });
     else
         ListWhenDue();
 }

@@ -12,6 +12,9 @@
 #include <Tezzo/Sprintf.h>
 #include <Tezzo/ThreadPool/Barriers.h>
 
+#include <filesystem>
+#include <unordered_map>
+
 namespace Kestrin
 {
 
@@ -31,9 +34,9 @@ void DownloadMgr::AdoptInstalledLocalVersion() const
 void DownloadMgr::RequestVersionFile(const std::string& revision)
 {
     const auto duringThisRun = [this](auto handler) {
-        return [weakSelf = weak_from_this(), run = m_runNumber, handler](const auto&... args) {
+        return [weakSelf = weak_from_this(), run = m_runNumber, handler](auto&&... args) {
             if (const auto self = weakSelf.lock(); self && self->m_runNumber == run && !self->IsStopped())
-                std::invoke(handler, *self, args...);
+                std::invoke(handler, *self, std::forward<decltype(args)>(args)...);
         };
     };
     const auto onDropped = [](DownloadMgr& self) { self.OnVersionFileFailed("The request was dropped"); };
@@ -46,67 +49,108 @@ void DownloadMgr::RequestVersionFile(const std::string& revision)
                                 .onDropped = duringThisRun(onDropped)});
 }
 
-void DownloadMgr::OnVersionFileResponse(const Engine::HttpResponse& response)
+/// The manifest may list hundreds of thousands of files, so it is stored, read and compared by a worker.
+void DownloadMgr::OnVersionFileResponse(Engine::HttpResponse&& response)
 {
+    if (response.isRefused)
+        NoRetryCanHelp();
     if (!response.IsAccepted())
         return OnVersionFileFailed(response.succeeded ? Sprintf("HTTP status %d", response.status)
                                                       : response.errorText);
-    if (!FileSystem::Instance().WriteText(PathOf(VERSION_FILE), response.body))
-        return OnVersionFileFailed("The file cannot be written");
 
-    CheckAssetsVersion();
-    if (!ShowRecordedFailure())
-        Finish();
+    SubmitComparison([this, body = std::move(response.body)] {
+        if (!FileSystem::Instance().WriteText(PathOf(VERSION_FILE), body))
+            return OnVersionFileFailed("The file cannot be written");
+        AdoptInstalledLocalVersion();
+        CheckAssetsVersion();
+        if (!ShowRecordedFailure())
+            Finish();
+    });
 }
 
 void DownloadMgr::OnVersionFileFailed(const std::string& reason)
 {
     Fail(VERSION_DOWNLOAD_FAIL, m_set.folder,
-         Sprintf("%s Version Download Fail.\nFile: %s/Version.json ,\nReason: %s ,\nFrom: %s/Version.json",
-                 m_set.appVersion, m_set.folder, reason, ShownAddress(m_set.baseUri)));
+         Sprintf("%s Version Download Fail.\nFile: %s/Version.json ,\nReason: %s ,\nFrom: %s", m_set.appVersion,
+                 m_set.folder, reason, ShownAddress(m_set.baseUri)));
 }
 
-/// Ends the run, unless there are files to fetch.
+/// It takes turns with the works that write the local manifest, which it reads and replaces.
+void DownloadMgr::SubmitComparison(std::function<void()> compare)
+{
+    SubmitWork("DownloadMgr::CheckAssetsVersion",
+               [this, compare = std::move(compare)] {
+                   if (!IsStopped())
+                       compare();
+               },
+               {std::make_shared<Tezzo::ThreadPool::OrderBarrier>(m_listingOrder)});
+}
+
+/// Ends the run, unless there are files to fetch. On a worker, and not under the lock, which the GL thread takes each
+/// frame: the manifests may be large.
 void DownloadMgr::CheckAssetsVersion()
 {
-    const std::lock_guard lock(m_mutex);
     const auto server = ReadServerVersion();
     const auto local = server ? ReadLocalVersion() : std::nullopt;
     if (!local)
         return;
 
-    Compare(*server, *local);
     RemoveLeftovers(server->GetFolders());
+    Compare(*server, *local, CountHeldBytes());
     // A file that is about to change is struck off first.
-    if (!m_run.isUpToDate || !FileSystem::Instance().IsFile(PathOf(LOCAL_VERSION_FILE)))
+    if (!GetLastValidatingAssetsResult() || !FileSystem::Instance().IsFile(PathOf(LOCAL_VERSION_FILE)))
         WriteLocalVersion(PathOf(LOCAL_VERSION_FILE));
 
-    if (m_run.isUpToDate && !ShowRecordedFailure())
+    if (GetLastValidatingAssetsResult() && !ShowRecordedFailure())
         m_set.tracksProgress ? Finish() : CheckAllFile();
 }
 
 /// What a run that was cut off left half-fetched is of no use to this one, whether it fetches or not. It lies beside
 /// the files that the set lists, or in the set's folder, and only there is it looked for: an archive may have made a
-/// great many folders. The folders that an unpacking left may hold as many, and are removed by a worker.
-void DownloadMgr::RemoveLeftovers(const std::set<std::string>& subfolders)
+/// great many folders. The folders that an unpacking left may hold as many.
+void DownloadMgr::RemoveLeftovers(const std::set<std::string>& subfolders) const
 {
-    std::vector<std::string> folders = Engine::RemoveTemporaryFiles(m_set.folder, subfolders);
-    if (!folders.empty())
-        SubmitWork("DownloadMgr::RemoveLeftovers", [folders = std::move(folders)] {
-            for (const std::string& folder : folders)
-                FileSystem::Instance().RemoveDirectory(folder);
-        });
+    for (const std::string& folder : Engine::RemoveTemporaryFiles(m_set.folder, subfolders))
+        FileSystem::Instance().RemoveDirectory(folder);
+}
+
+/// All that the set's folder holds but for its manifests, which are replies of a bounded size.
+std::uint64_t DownloadMgr::CountHeldBytes() const
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::uint64_t held = 0;
+    const fs::path top(m_set.folder);
+    for (fs::recursive_directory_iterator entry(top, error), end; !error && entry != end; entry.increment(error))
+    {
+        const bool isManifest = entry->path().parent_path() == top && (entry->path().filename() == VERSION_FILE ||
+                                                                       entry->path().filename() == LOCAL_VERSION_FILE);
+        std::error_code ignored;
+        if (!isManifest && entry->is_regular_file(ignored) && !entry->is_symlink(ignored))
+            held += entry->file_size(ignored);
+    }
+    return held;
 }
 
 std::optional<AssetManifest> DownloadMgr::ReadServerVersion()
 {
     const std::string path = PathOf(VERSION_FILE);
+    if (!FileSystem::Instance().IsFile(path))
+    {
+        NoRetryCanHelp();
+        Fail(VERSION_PARSE_FAIL, path,
+             Sprintf("%s Version Parse Fail.\nFile: %s ,\nReason: The set has not been checked: CheckAssetsVersion "
+                     "comes before DownloadAssets",
+                     m_set.appVersion, path));
+        return std::nullopt;
+    }
+
     auto manifest = AssetManifest::Parse(FileSystem::Instance().ReadText(path));
     if (manifest.errorCode == 0)
         return manifest;
 
     Fail(VERSION_PARSE_FAIL, path,
-         Sprintf("%s Version Parse Fail.\nFile: %s ,\nReason: %s-%d ,\nFrom:%s/Version.json", m_set.appVersion, path,
+         Sprintf("%s Version Parse Fail.\nFile: %s ,\nReason: %s-%d ,\nFrom: %s", m_set.appVersion, path,
                  manifest.errorCode, manifest.errorOffset, ShownAddress(m_set.baseUri)));
     return std::nullopt;
 }
@@ -125,27 +169,33 @@ std::optional<AssetManifest> DownloadMgr::ReadLocalVersion()
     return std::nullopt;
 }
 
-void DownloadMgr::Compare(const AssetManifest& server, const AssetManifest& local)
+/// The files that the set holds already count against its budget, whichever run fetched them.
+void DownloadMgr::Compare(const AssetManifest& server, const AssetManifest& local, std::uint64_t heldBytes)
 {
-    const Digests listed(local.files.begin(), local.files.end());
+    const std::unordered_map<std::string_view, std::string_view> listed(local.files.begin(), local.files.end());
+    Digests pending;
+    std::size_t listedCount = 0;
     m_localVersion = Vek::JsonValue::EmptyObject();
     for (const auto& [path, digest] : server.files)
     {
         if (const auto found = listed.find(path); found != listed.end() && found->second == digest)
         {
             m_localVersion.SetString(path, digest);
-            ++m_run.listedCount;
+            ++listedCount;
         }
         else
-            m_run.pending.emplace(path, digest);
+            pending.emplace_hint(pending.end(), path, digest);
     }
 
-    m_run.isUpToDate = m_run.pending.empty();
-    m_run.fileCount = m_run.pending.size();
+    const std::uint64_t budget = server.GetBudgetBytes(SET_BUDGET_BYTES);
+    const std::lock_guard lock(m_mutex);
+    m_run.isUpToDate = pending.empty();
+    m_run.fileCount = pending.size();
+    m_run.pending = std::move(pending);
+    m_run.listedCount = listedCount;
     m_run.totalSize = server.totalSize;
     m_run.maxFileBytes = server.GetMaxFileBytes();
-    const std::uint64_t budget = server.GetBudgetBytes(SET_BUDGET_BYTES);
-    m_run.budget = std::make_shared<Engine::ByteAllowance>(budget - std::min(budget, m_spentBySet[m_set.name]));
+    m_run.budget = std::make_shared<Engine::ByteAllowance>(budget - std::min(budget, heldBytes));
 }
 
 /// The manifest is written whole, so the files that are put in place wait for a share of those listed to gather
@@ -198,14 +248,18 @@ void DownloadMgr::WriteLocalVersion(const std::string& subject)
              Sprintf("%s Version Open File Fail.\nFile:[%s]-(orfs)", m_set.appVersion, path));
 }
 
-/// Ends the run: well, if nothing has failed and every file of the server's manifest is there. Under the lock.
+/// Ends the run: well, if nothing has failed and every file of the server's manifest is there. On a worker, and not
+/// under the lock, for it may look for a great many files.
 void DownloadMgr::CheckAllFile()
 {
-    if (ShowRecordedFailure())
+    if (IsStopped() || ShowRecordedFailure())
         return;
 
     const auto failOutOfDate = [this](auto&&... failure) {
-        m_run.isUpToDate = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_run.isUpToDate = false;
+        }
         Fail(failure...);
     };
     const std::string manifestPath = PathOf(VERSION_FILE);

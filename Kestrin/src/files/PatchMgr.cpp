@@ -164,7 +164,10 @@ void PatchMgr::ProcessNextData(const RequireData& set)
         return Fail(PatchFailureReason::VERSION_DOWNLOAD_FAIL);
     }
 
-    const auto onFailure = std::bind_front(&PatchMgr::OnDownloadFailed, this);
+    // The downloader calls it, so it lives meanwhile, and holds its lock.
+    const auto onFailure = [this, downloader = m_downloader.get()](PatchFailureReason reason, const std::string&) {
+        OnDownloadFailed(reason, downloader->CanRetryHelp());
+    };
     if (m_operation == OPERATION_CHECK_ASSETS_VERSION)
         m_downloader->DownloadAssetsVersion(GetAssetsUri(base, set.name), set.name, set.tracksProgress, onFailure,
                                             m_revision);
@@ -190,11 +193,11 @@ bool PatchMgr::IsFetchAllowed(const std::string& base)
     return !isProduction;
 }
 
-/// Any thread.
-void PatchMgr::OnDownloadFailed(PatchFailureReason reason, const std::string& /*message*/)
+/// Any thread. A failure that a retry cannot mend ends the run at once.
+void PatchMgr::OnDownloadFailed(PatchFailureReason reason, bool canRetryHelp)
 {
     const std::lock_guard lock(m_mutex);
-    if (m_attempts.retries < MAX_RETRIES)
+    if (canRetryHelp && m_attempts.retries < MAX_RETRIES)
     {
         ++m_attempts.retries;
         --m_attempts.handedOver;

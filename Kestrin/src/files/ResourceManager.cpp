@@ -117,9 +117,9 @@ void ResourceManager::Send(Queued& queued)
 
     Engine::HttpClient& client = Engine::HttpClient::Shared();
     client.SetConnectTimeout(std::chrono::seconds(queued.element.connectTimeout));
-    client.Send(queued.request, [weakSelf = weak_from_this()](const Engine::HttpResponse& response) {
+    client.Send(queued.request, [weakSelf = weak_from_this()](Engine::HttpResponse&& response) {
         if (const auto self = weakSelf.lock())
-            self->OnHttpResponseHandler(response);
+            self->OnHttpResponseHandler(std::move(response));
     });
 }
 
@@ -130,7 +130,7 @@ void ResourceManager::ReportProgress() const
         Notify(front.element.onProgress, front.element.url, GetPercentReceived(*front.request));
 }
 
-void ResourceManager::OnHttpResponseHandler(const Engine::HttpResponse& response)
+void ResourceManager::OnHttpResponseHandler(Engine::HttpResponse&& response)
 {
     m_isAnswered = true;
     Queued& front = m_queue.front();
@@ -141,14 +141,14 @@ void ResourceManager::OnHttpResponseHandler(const Engine::HttpResponse& response
         GoogleAnalyticsCross::SendEventTracker("HttpResponseHandler", GetDeviceVersion(), front.element.url,
                                                static_cast<int>(m_sent.TicksSinceStart()));
 
-    if (response.succeeded)
+    if (response.succeeded || response.isRefused)
         front.attemptsLeft = 0;
     else
         --front.priority; // The retry goes ahead of its equals.
 
     front.hasResponded = front.attemptsLeft <= 0;
-    if (front.hasResponded)
-        Notify(front.element.onResponse, response);
+    if (front.hasResponded && front.element.onResponse)
+        Tezzo::RunGuarded(front.element.onResponse, std::move(response));
 }
 
 void ResourceManager::RemoveFront()

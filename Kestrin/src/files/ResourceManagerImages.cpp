@@ -7,6 +7,7 @@
 #include <Kestrin/files/FileManager.h>
 #include <Tezzo/ExceptionCatcher.h>
 #include <Tezzo/Report.h>
+#include <Tezzo/Sprintf.h>
 
 namespace Kestrin
 {
@@ -42,6 +43,18 @@ PictureOutcome SaveImage(const std::string& body, const std::string& path)
     return outcome;
 }
 
+/// Why a reply gives no picture; empty when it may.
+std::string FindWhyNoPicture(const Engine::HttpResponse& response)
+{
+    if (!response.succeeded)
+        return response.errorText;
+    if (!response.IsAccepted())
+        return Tezzo::Sprintf("HTTP status %d", response.status);
+    if (response.body.size() < MIN_IMAGE_BYTES)
+        return Tezzo::Sprintf("The reply has %u bytes, fewer than any picture", response.body.size());
+    return {};
+}
+
 } // namespace
 
 void ResourceManager::OnStart()
@@ -65,8 +78,12 @@ void ResourceManager::LoadImageFromURL(const std::string& url, const std::string
         report(true);
     else
         LoadHttpRequest({.url = url, .onResponse = [this, url, path, report](const Engine::HttpResponse& response) {
-                             if (!response.IsAccepted() || response.body.size() < MIN_IMAGE_BYTES)
+                             if (const std::string why = FindWhyNoPicture(response); !why.empty())
+                             {
+                                 Tezzo::Report::Warning("LoadImageFromURL", "Picture cannot be fetched")
+                                     .Detail("  address: %s, file: %s, reason: %s", ShownAddress(url), path, why);
                                  return report(false);
+                             }
                              // The picture is decoded and saved on the pictures' thread, and named here.
                              m_pictures.Run([body = response.body, path] { return SaveImage(body, path); },
                                             [url, path, report](const PictureOutcome& outcome) {

@@ -60,7 +60,7 @@ void SendMemberRequest(HttpReqElement request, HttpReqElement::ResponseCallback 
         return handler(FailedTransfer(REQUEST_NOT_SENT));
 
     const char* const dropReason = IsHttpAddress(request.url) ? REQUEST_STOPPED : REQUEST_NOT_SENT;
-    request.onDropped = std::bind_front(handler, FailedTransfer(dropReason));
+    request.onDropped = [handler, dropReason] { handler(FailedTransfer(dropReason)); };
     request.onResponse = std::move(handler);
     requests->LoadHttpRequest(std::move(request));
 }

@@ -2,8 +2,11 @@
 
 #include <Kestrin/Testing/TestJava.h>
 #include <Kestrin/files/DownloadMgr.h>
+#include <Kestrin/files/ResourceManager.h>
 #include <Tezzo/Testing/FakeClock.h>
 #include <Tezzo/Testing/TraceCapture.h>
+#include <Tezzo/Testing/WaitUntil.h>
+#include <Tezzo/ThreadPool/ThreadPool.h>
 
 #include <algorithm>
 #include <csignal>
@@ -138,7 +141,15 @@ TEST_F(DownloadMgrTest, ACheckThatFindsTheSetUpToDateRemovesWhatACutOffRunLeft)
 
 TEST_F(DownloadMgrTest, BadManifestsAreParseFailures)
 {
-    EXPECT_EQ(Download(), FailedWith(5));
+    {
+        const Tezzo::Testing::TraceCapture trace;
+        EXPECT_EQ(Download(), FailedWith(5));
+        EXPECT_TRUE(trace.Contains("  Reason: The set has not been checked: CheckAssetsVersion comes before "
+                                   "DownloadAssets\n"))
+            << trace.Text();
+        EXPECT_FALSE(trace.Contains("From:"));
+        EXPECT_EQ(trace.Count("Hot update failed"), 1U);
+    }
 
     const std::string MANIFESTS[] = {
         "",
@@ -263,9 +274,44 @@ TEST_F(DownloadMgrTest, ARunWritesNoMoreThanItsSetMay)
     EXPECT_EQ(live.size(), 2U);
     EXPECT_THAT(live, Each(Pair(_, unpacked)));
 
-    // The next run has a budget of its own, for what is left.
+    // What the set holds counts against the budget of each later run.
+    for (int run = 0; run < 3; ++run)
+    {
+        EXPECT_EQ(Update(), FailedWith(10));
+        EXPECT_EQ(LiveFiles(), live);
+    }
+}
+
+TEST_F(DownloadMgrTest, WhatTheSetHoldsCountsAgainstItsBudgetInEveryRun)
+{
+    // The manifest understates the set: 1,000 bytes let it hold 1,000 KiB and 1 MiB, two of these files, not three.
+    const std::string body(900 * 1024, 'x');
+    std::string manifest = R"({"totalSize": 1000)";
+    for (const std::string name : {"a", "b", "c"})
+    {
+        content.Write("Set/" + name, body + name);
+        manifest += ", \"" + name + "\": \"" + CMD5Checksum::GetMD5OfString(body + name) + '"';
+    }
+    content.Write("Set/Version.json", manifest + '}');
+    const auto countRequests = [&] { return CountRequests("Set/a") + CountRequests("Set/b") + CountRequests("Set/c"); };
+
+    EXPECT_EQ(Update(), FailedWith(9));
+    const Files kept = LiveFiles();
+    EXPECT_EQ(kept.size(), 2U);
+    for (int run = 1; run <= 3; ++run)
+    {
+        EXPECT_EQ(Update(), FailedWith(9));
+        EXPECT_EQ(LiveFiles(), kept);
+        // The missing file is asked for once a run, and never retried.
+        EXPECT_EQ(countRequests(), 3U + run);
+    }
+
+    // A set that changes within its budget is updated.
+    Files changed = kept;
+    changed.begin()->second = std::string(200 * 1024, 'y');
+    content.Publish("Set", changed);
     EXPECT_EQ(Update(), DOWNLOADED);
-    EXPECT_EQ(LiveFiles(), (Files{{"a", unpacked}, {"b", unpacked}, {"c", unpacked}}));
+    EXPECT_EQ(LiveFiles(), changed);
 }
 
 TEST_F(DownloadMgrTest, FilesInFlightTogetherKeepWithinTheSetsBudget)
@@ -293,15 +339,92 @@ TEST_F(DownloadMgrTest, FilesInFlightTogetherKeepWithinTheSetsBudget)
     }));
     EXPECT_EQ(CountRequests("Set/a") + CountRequests("Set/b") + CountRequests("Set/c"), 3U);
 
-    // The stalled ones time out, and the retries find whole answers: one file is kept, and the others fail.
+    // The stalled ones time out. The set cannot hold the three, so the run is not retried.
     for (const std::string name : {"a", "b", "c"})
         content.server.Route(TestContent::RouteOf("Set/" + name), {.body = body});
     clock.Advance(Engine::Downloader::DEADLINE);
     EXPECT_EQ(AwaitResult(), FailedWith(9));
-    const Files live = LiveFiles();
-    EXPECT_EQ(live.size(), 1U);
-    EXPECT_THAT(live, Each(Pair(_, body)));
+    EXPECT_EQ(LiveFiles(), Files());
+    EXPECT_EQ(CountRequests("Set/a") + CountRequests("Set/b") + CountRequests("Set/c"), 3U);
     EXPECT_TRUE(trace.Contains("Reason: The run has spent what the set may write"));
+}
+
+/// A manifest of these files, stating `totalSize`.
+std::string ManifestOf(const TestContent::Files& files, int totalSize)
+{
+    std::string manifest = R"({"totalSize": )" + std::to_string(totalSize);
+    for (const auto& [path, text] : files)
+        manifest += ", \"" + path + "\": \"" + CMD5Checksum::GetMD5OfString(text) + '"';
+    return manifest + '}';
+}
+
+TEST_F(DownloadMgrTest, ARunThatCannotFitItsSetStopsWithOneWarningAndIsNotRetried)
+{
+    // Each manifest states 1,000 bytes: the set may hold 1,000 KiB and 1 MiB in all, and a file be 1 MiB and 1,250
+    // bytes. The rows spend the budget with files, spend it with archives, and pass a file's bound.
+    Files archives;
+    for (const std::string name : {"a", "b", "c"})
+        archives[name + ".zip"] = Zip({{name, std::string(900 * 1024, 'x')}});
+    const std::pair<Files, int> CASES[] = {
+        {TestContent::MakeFiles(12, 300 * 1024), 9},
+        {archives, 10},
+        {{{"large", std::string(1'100'000, 'x')}}, 9},
+    };
+    for (const auto& [files, code] : CASES)
+    {
+        std::filesystem::remove_all(writable.Path(SET));
+        content.server.ClearRequests();
+        for (const auto& [path, text] : files)
+            content.Write("Set/" + path, text);
+        content.Write("Set/Version.json", ManifestOf(files, 1000));
+        const Tezzo::Testing::TraceCapture trace;
+
+        EXPECT_EQ(Update(), FailedWith(code)) << files.begin()->first;
+        EXPECT_EQ(trace.Count("WARNING: DownloadMgr - Hot update failed"), 1U) << trace.Text();
+        for (const auto& path : files | std::views::keys)
+            EXPECT_LE(CountRequests("Set/" + path), 1U) << path;
+    }
+
+    // So is a manifest past the limit of a reply.
+    content.server.ClearRequests();
+    content.server.Route(TestContent::RouteOf("Set/Version.json"),
+                         {.body = std::string(64 * 1024, ' '), .fault = Sandbox::WebFault::ENDLESS});
+    EXPECT_EQ(Check(), FailedWith(4));
+    EXPECT_EQ(CountRequests("Set/Version.json"), 1U);
+}
+
+TEST_F(DownloadMgrTest, TheManifestsAreComparedAwayFromTheGlThreadAndTheRunEndsAsBefore)
+{
+    const Files files = TestContent::MakeFiles(4, 10);
+    content.Publish("Set", files);
+
+    // While every thread of the pool is held, frames run and report progress, and the run waits for the comparison.
+    std::atomic<bool> isHeld = true;
+    const auto holdThePool = [&] {
+        isHeld = true;
+        for (int i = 0; i < 3; ++i)
+            Tezzo::ThreadPool::SubmitWork("Hold", "test",
+                                          [&] { EXPECT_TRUE(Tezzo::Testing::WaitUntil([&] { return !isHeld; })); });
+    };
+    const auto awaitWhileHeld = [&](const std::string& start) {
+        holdThePool();
+        RunScript("percents = {} " + start);
+        // The queue sends one request at a time, so this one goes once the manifest's reply has been taken.
+        FindComp<ResourceManager>()->LoadHttpRequest({.url = content.server.Url("/after"), .priority = 2});
+        EXPECT_TRUE(RunUntil([&] { return !content.server.GetRequests("/after").empty(); }));
+        RunFrames(30);
+        EXPECT_EQ(Eval<int>("#records"), 0);
+        EXPECT_EQ(CountRequests("Set/" + files.begin()->first), 0U);
+        EXPECT_GE(Eval<int>("#percents"), 30);
+        isHeld = false;
+        return AwaitResult();
+    };
+
+    EXPECT_EQ(awaitWhileHeld("assert(patches:CheckAssetsVersion(7, listener, 'r1'))"), OUT_OF_DATE);
+    EXPECT_EQ(awaitWhileHeld("assert(patches:DownloadAssets(7, listener))"), DOWNLOADED);
+    EXPECT_EQ(LiveFiles(), files);
+    EXPECT_THAT(Eval<std::vector<int>>("percents"), AllOf(Contains(0), Each(AllOf(Ge(0), Le(100)))));
+    EXPECT_EQ(Check(), UP_TO_DATE);
 }
 
 TEST_F(DownloadMgrTest, ACheckLooksForLeftoversOnlyInTheSetsOwnFoldersAndLeavesTheirRemovalToAWorker)
@@ -483,7 +606,7 @@ TEST_F(DownloadMgrTest, AFailureIsTracedOnceWithItsMessage)
                                 " ,\n"
                                 "  Reason: HTTP status 503 ,\n"
                                 "  From: " +
-                                shown + "/Version.json\n"));
+                                shown + "\n"));
     EXPECT_EQ(std::ranges::count(trace.Lines(), "WARNING: DownloadMgr - Hot update failed"), 2) << text;
 }
 
@@ -540,10 +663,11 @@ TEST_F(DownloadMgrTest, NoTraceShowsMoreOfTheAddressThanItsSchemeHostAndPort)
 
     const std::string text = trace.Text();
     for (const std::string& line :
-         {"  From: " + shown + "/Version.json\n", "  From:" + shown + "/Version.json\n", "  From URL: " + shown + "\n",
-          "  From: " + shown + " a?version=\n", "  setting: PatchUri, value: " + shown + ", environment: testing\n"})
+         {"  From: " + shown + "\n  Reason: HTTP status 404\n", "  Reason: 4-1 ,\n  From: " + shown + "\n",
+          "  From URL: " + shown + "\n", "  setting: PatchUri, value: " + shown + ", environment: testing\n"})
         EXPECT_THAT(text, HasSubstr(line));
-    for (const char* secret : {"cdnuser", "CDNSECRET", "/GameAssets", "md5=", "revision="})
+    for (const char* secret :
+         {"cdnuser", "CDNSECRET", "/GameAssets", "md5=", "revision=", "?version=", "/Version.json\n"})
         EXPECT_THAT(text, Not(HasSubstr(secret))) << text;
 }
 

@@ -392,5 +392,35 @@ TEST_F(Images, WhatCannotBeFetchedDecodedOrSavedFailsAndKeepsTheOldFile)
     EXPECT_EQ(writable.Read("image/news/a.png"), "old");
 }
 
+TEST_F(Images, APictureThatCannotBeFetchedIsNamedWithWhyAndARefusalIsAskedOnce)
+{
+    const std::string tiny = MakePng(1);
+    const std::tuple<std::string, Sandbox::WebResponse, std::string, std::size_t> cases[] = {
+        {"/missing", {.status = 404, .body = MakePng(16)}, "HTTP status 404", 1},
+        {"/failing", {.status = 500}, "HTTP status 500", 1},
+        {"/tiny", {.body = tiny}, "The reply has " + std::to_string(tiny.size()) + " bytes, fewer than any picture", 1},
+        {"/endless",
+         {.body = std::string(64 * 1024, 'x'), .fault = WebFault::ENDLESS},
+         "The reply is larger than the limit of 16777216 bytes",
+         1},
+        {"/dropped", {.fault = WebFault::DROP}, "", 3},
+    };
+    const std::string path = writable.Path("image/news/a.png");
+    for (const auto& [route, answer, reason, asked] : cases)
+    {
+        server.Route(route, answer);
+        server.ClearRequests();
+        const Tezzo::Testing::TraceCapture trace;
+        RunScript("Fetch('" + route + "?key=secret', 'a.png', true)");
+        EXPECT_THAT(AwaitRecords(), ElementsAre("false ")) << route;
+        EXPECT_EQ(server.GetRequests(route).size(), asked) << route;
+        EXPECT_THAT(trace.Text(), HasSubstr("WARNING: LoadImageFromURL - Picture cannot be fetched\n  address: " +
+                                            server.Url() + ", file: " + path + ", reason: " + reason))
+            << route;
+        EXPECT_EQ(trace.Count("Picture cannot be fetched"), 1U) << route;
+        EXPECT_FALSE(trace.Contains("secret")) << route;
+    }
+}
+
 } // namespace
 } // namespace Kestrin

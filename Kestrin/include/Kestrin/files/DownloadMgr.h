@@ -43,8 +43,8 @@ enum class PatchFailureReason : int
 /// files that are in place. A file arrives under a temporary name, is verified, is renamed or unpacked, and only then
 /// is listed. So a run may be cut off anywhere, and the next one does what is left.
 ///
-/// It is owned by a shared pointer and used on the GL thread. Files are verified, unpacked and listed by
-/// workers of the thread pool, while the next ones are being fetched.
+/// It is owned by a shared pointer and used on the GL thread. The manifests are stored and compared, and files are
+/// verified, unpacked and listed, by workers of the thread pool, so that no manifest or file holds a frame.
 class DownloadMgr : public std::enable_shared_from_this<DownloadMgr>
 {
 public:
@@ -72,14 +72,16 @@ public:
     float GetPercentage() const;
     /// Whether the last run found the set up to date.
     bool GetLastValidatingAssetsResult() const;
+    /// Whether a retry of the run might fare better (see `NoRetryCanHelp`). Any thread.
+    bool CanRetryHelp() const;
 
     static bool HasDownload(const std::string& name);
 
-    /// What the downloads of a set may write in all, from one check of the set to the next: the files that they fetch,
-    /// counted as their bytes arrive, so that the files in flight together keep within it too, and what their archives
-    /// unpack. So the retries of a failing download share it. A manifest that states its size makes it smaller
-    /// (`AssetManifest::GetBudgetBytes`). A file past it fails with `DOWNLOAD_FAIL`, an archive with `UNZIP_FAIL`, and
-    /// neither leaves anything behind.
+    /// What the set's folder may hold, but for its manifests, however many runs there are: what it holds when a run
+    /// begins counts against it, and so do the files that the run fetches, as their bytes arrive, so that the files in
+    /// flight together keep within it too, and what their archives unpack. A file that replaces one gives the old one's
+    /// bytes back. A manifest that states its size makes it smaller (`AssetManifest::GetBudgetBytes`). A file past it
+    /// fails with `DOWNLOAD_FAIL`, an archive with `UNZIP_FAIL`, and neither leaves anything behind.
     static constexpr std::uint64_t SET_BUDGET_BYTES = std::uint64_t{1} << 30;
     static std::string JoinPath(const std::string& a, const std::string& b) { return a + '/' + b; }
 
@@ -118,6 +120,8 @@ private:
         FailureCallback onFailure;
         PatchFailureReason failureReason = PatchFailureReason::NONE;
         bool isUpToDate = true;
+        bool canRetryHelp = true;
+        bool isBudgetSpent = false; ///< Then nothing more is asked for.
 
         Digests pending;
         std::map<std::string, File> inFlight; ///< By temporary path.
@@ -143,6 +147,9 @@ private:
     bool IsStopped() const { return !m_isRunning; }
     void Finish();
     void SetFailureReason(PatchFailureReason reason);
+    /// For a failure that would come again: the set cannot take its files, a file or the manifest is past its bound,
+    /// or no check came first.
+    void NoRetryCanHelp();
     void ShowFailedMsg(PatchFailureReason reason, const std::string& message);
     bool ShowRecordedFailure();
     /// Records the reason and tells analytics. Some reasons end the run at once.
@@ -159,13 +166,15 @@ private:
     // The manifests.
     void AdoptInstalledLocalVersion() const;
     void RequestVersionFile(const std::string& revision);
-    void OnVersionFileResponse(const Engine::HttpResponse& response);
+    void OnVersionFileResponse(Engine::HttpResponse&& response);
     void OnVersionFileFailed(const std::string& reason);
+    void SubmitComparison(std::function<void()> compare);
     void CheckAssetsVersion();
-    void RemoveLeftovers(const std::set<std::string>& subfolders);
+    void RemoveLeftovers(const std::set<std::string>& subfolders) const;
+    std::uint64_t CountHeldBytes() const;
     std::optional<AssetManifest> ReadServerVersion();
     std::optional<AssetManifest> ReadLocalVersion();
-    void Compare(const AssetManifest& server, const AssetManifest& local);
+    void Compare(const AssetManifest& server, const AssetManifest& local, std::uint64_t heldBytes);
     void SaveFileNameToLocalversion(const File& file);
     void ListWhenDue();
     void ListUnlistedFiles();
@@ -183,15 +192,16 @@ private:
     bool ValidateFileMd5(const File& file);
     void PutInPlace(const File& file);
     void Unzip(const File& file);
+    std::string DescribeFailedDownload(const File& file, const std::string& reason) const;
     void FailDownload(const File& file, const std::string& reason);
+    void StopForBudget(const File& file, PatchFailureReason reason, const std::string& message,
+                       const std::string& detail = {});
     void GiveUp(const File& file, PatchFailureReason reason, const std::string& message,
                 const std::string& detail = {});
     void CountFinished(std::size_t count);
     /// Takes the bytes from the run's budget, when it has them. Any thread.
     bool Spend(std::uint64_t bytes);
     void Refund(std::uint64_t bytes);
-    /// Counts a fetched file as spent by the set; its download took the bytes from the budget already.
-    void KeepFetched(std::uint64_t bytes);
 
     AssetSet m_set;
     std::uint64_t m_runNumber = 0;
@@ -202,7 +212,6 @@ private:
 
     mutable Tezzo::Mutex m_mutex;
     Run m_run;
-    std::map<std::string, std::uint64_t> m_spentBySet; ///< Of the budget, since the set's last check.
     std::list<std::future<void>> m_workers;
 
     /// Once a run has workers, only the works that take turns on `m_listingOrder` touch it.

@@ -11,7 +11,8 @@ struct HttpReqElement
 {
     using Variables = std::map<std::string, std::string>;
     using Headers = std::vector<std::string>;
-    using ResponseCallback = std::function<void(const Engine::HttpResponse& response)>;
+    /// It may take the response's body.
+    using ResponseCallback = std::function<void(Engine::HttpResponse&& response)>;
     using ProgressCallback = std::function<void(const std::string& url, int percent)>;
 
     static constexpr std::int32_t DEFAULT_ATTEMPTS = 3;

@@ -16,8 +16,8 @@ struct RequireData
     bool tracksProgress = false; ///< See `DownloadMgr`.
 };
 
-/// Checks or downloads the asset sets of a scene: one after the other, with three retries for them all. It reports
-/// progress each frame and the outcome once. GL thread only.
+/// Checks or downloads the asset sets of a scene: one after the other, with three retries for them all where a retry
+/// may help. It reports progress each frame and the outcome once. GL thread only.
 class PatchMgr : public Component<CompId::PATCH>, public IProcess, public ILuaBridge
 {
 public:
@@ -90,7 +90,7 @@ private:
     const RequireData* TakeNextSet(bool wasUpToDate);
     void ProcessNextData(const RequireData& set);
     bool IsFetchAllowed(const std::string& base);
-    void OnDownloadFailed(PatchFailureReason reason, const std::string& message);
+    void OnDownloadFailed(PatchFailureReason reason, bool canRetryHelp);
     void Fail(PatchFailureReason reason);
     void ReportResult();
 

@@ -66,7 +66,7 @@ private:
     void ExecuteRequest();
     void Send(Queued& queued);
     void ReportProgress() const;
-    void OnHttpResponseHandler(const Engine::HttpResponse& response);
+    void OnHttpResponseHandler(Engine::HttpResponse&& response);
     void RemoveFront();
 
     /// The front is the request whose turn it is. Callbacks may queue more, which moves no element of a list.
