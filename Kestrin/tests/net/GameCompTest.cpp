@@ -32,6 +32,12 @@ struct Playing : Test, Testing::TestLogin
     Playing()
     {
         BootOnline();
+        EnterPlayScene();
+    }
+
+    /// Scripts have the game component as `game`, and its callbacks are recorded; `Join(name)` joins a theme.
+    static void EnterPlayScene()
+    {
         EnterScene(1, {CompId::GAME, CompId::SERVICE});
         RunScript(R"(
             game, services = Kestrin.GetGameComp(), Kestrin.GetServiceComp()
@@ -311,6 +317,35 @@ TEST_F(Playing, AJoinThatTheBaseNeverAnswersFailsAtItsBoundAndALatePermitIsLeft)
     EXPECT_EQ(trace.Count("No game waits for this permit; the game is left at once"), 1u);
     EXPECT_FALSE(trace.Contains("Game client not existed"));
     EXPECT_EQ(Await(1, "Join('Dice')"), Lines{"OnJoined 0"});
+}
+
+TEST_F(Playing, AGameThatAMisdeedLetsInOrOutIsKeptByTheBaseForItsClient)
+{
+    using enum Sandbox::Dispatcher::Misdeed;
+    const std::tuple<std::uint8_t, Sandbox::Dispatcher::Misdeed> rows[] = {
+        {JOIN_GAME, ANSWER_LATE},  {JOIN_GAME, ANSWER_AGAIN_LATE}, {JOIN_GAME, REPEAT_PART},
+        {LEAVE_GAME, ANSWER_LATE}, {LEAVE_GAME, REPEAT_PART},
+    };
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    for (const auto& [type, misdeed] : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << int{type} << ", misdeed " << static_cast<int>(misdeed));
+        LogIn(); // The Base's registration looks over the games that it keeps.
+        base.ClearFrames();
+        base.Misbehave(type, misdeed);
+        RunScript("Join('Echo')");
+        ASSERT_TRUE(RunUntil([&] { return base.GetFrames(JOIN_GAME).size() == 1; }));
+        base.SendLateAnswers();
+        EXPECT_EQ(Await(1), Lines{"OnJoined 0"});
+
+        RunScript("game:Leave()");
+        ASSERT_TRUE(RunUntil([&] { return base.GetFrames(LEAVE_GAME).size() == 1; }));
+        base.SendLateAnswers();
+        EXPECT_EQ(Await(1), Lines{"OnLeft 0"});
+        LogOut();
+        EnterPlayScene();
+    }
+    EXPECT_FALSE(trace.Contains("Base rejected user to leave game"));
 }
 
 TEST_F(Playing, ALeaveWhileJoiningIsKeptAndFollowsThePermitWithinTheLeavesBound)
