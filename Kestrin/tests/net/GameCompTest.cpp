@@ -363,7 +363,9 @@ TEST_F(Playing, APermitCompletesOnlyTheJoinOfTheThemeThatItNames)
         Flush();
         ASSERT_EQ(base.GetFrames(LEAVE_GAME).size(), leaves);
         if (leaves)
+        {
             EXPECT_EQ(Sandbox::Reader(base.GetFrames(LEAVE_GAME)[0].payload).U32(), 0u); // The overdue game's index.
+        }
 
         // The Base keeps the game under its own index, and lets it go.
         EXPECT_EQ(Await(1, "game:Leave()"), Lines{"OnLeft 0"});
