@@ -42,6 +42,7 @@ public:
     UserJoinGameResult GetJoinResult() const override { return m_joinResult; }
     LeaveGameReason GetLeaveReason() const override { return m_leaveReason; }
     LeaveGameReason GetExpelReason() const { return m_expelReason; }
+    bool IsJoining() const override { return m_state == STATE_JOINING; }
     bool IsJoined() const override { return m_state == STATE_JOINED; }
     bool IsLeft() const override { return m_state == STATE_LEFT; }
     /// A leave has gone to the Base.
@@ -79,6 +80,8 @@ public:
     void OnJoinedGame(const PermitJoinGameContent& permit);
     /// The Base has not answered the join within `limit` ms: it fails with USER_JOIN_GAME_GAME_SERVER_TIMEOUT.
     void EndJoin(std::uint64_t limit);
+    /// The session has not sent the join: it fails with `result`, and the session has given the warning.
+    void RefuseJoin(UserJoinGameResult result);
     void OnLeftGame(LeaveGameReason reason);
     void OnUserDisconnecting();
     void Expel(LeaveGameReason reason);
@@ -98,6 +101,8 @@ private:
 
     void BeginJoining(const char* detail, const std::string& remoteName);
     bool TakePermit(const PermitJoinGameContent& permit);
+    /// Tells whether the join was waiting, and so has now failed.
+    bool FailJoin(UserJoinGameResult result);
     void OnJoinFailed(bool isWarned);
     /// Leaves a game that has just been joined, when the owner asked for that while it joined or has gone since.
     bool LeaveIfUnwanted();

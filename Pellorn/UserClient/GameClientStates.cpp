@@ -76,17 +76,28 @@ bool GameClient::TakePermit(const PermitJoinGameContent& permit)
 
 void GameClient::EndJoin(std::uint64_t limit)
 {
-    {
-        const auto lock = LockState();
-        if (!m_state.CompareExchange(STATE_JOINING, STATE_JOIN_FAILED))
-            return;
-        m_joinResult = USER_JOIN_GAME_GAME_SERVER_TIMEOUT;
-    }
+    if (!FailJoin(USER_JOIN_GAME_GAME_SERVER_TIMEOUT))
+        return;
     const auto name = GetRemoteName();
     Report::Warning("OnJoinedGame", "The Base did not answer the join; it fails")
         .Detail("  themeName: %s, limit: %u ms, result: %s", name, static_cast<unsigned>(limit),
                 Translate(GetJoinResult()));
     OnJoinFailed(false);
+}
+
+void GameClient::RefuseJoin(UserJoinGameResult result)
+{
+    if (FailJoin(result))
+        OnJoinFailed(false);
+}
+
+bool GameClient::FailJoin(UserJoinGameResult result)
+{
+    const auto lock = LockState();
+    if (!m_state.CompareExchange(STATE_JOINING, STATE_JOIN_FAILED))
+        return false;
+    m_joinResult = result;
+    return true;
 }
 
 void GameClient::OnJoinFailed(bool isWarned)

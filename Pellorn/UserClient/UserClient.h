@@ -287,12 +287,13 @@ private:
     std::shared_ptr<GameClient> FindGameClient(std::uint32_t gameIndex) const;
     std::shared_ptr<GameClient> FindGameClientByThemeId(std::uint32_t themeId) const;
     std::shared_ptr<GameClient> FindGameClientOrWarn(const char* function, std::uint32_t gameIndex) const;
-    void AwaitPermit(std::shared_ptr<GameClient> game);
-    std::shared_ptr<GameClient> TakePendingGame();
+    bool AwaitPermit(std::shared_ptr<GameClient> game, const std::string& themeName);
+    std::shared_ptr<GameClient> TakePendingGame(const PermitJoinGameContent& permit);
     /// Fails a join that the Base has not answered within `JOIN_LIMIT`, or any join once the session has ended.
     void EndOverdueJoin();
+    void AnswerJoin(std::shared_ptr<GameClient> game, std::function<void(GameClient&)> answer);
     void PermitJoinGame(PermitJoinGameContent content);
-    void LeaveUnownedGame(const PermitJoinGameContent& content);
+    void LeaveUnownedGame(const PermitJoinGameContent& content, bool isEnding);
     void OnReceivePermitLeaveGame(MemoryReader& reader);
     void PermitLeaveGame(const PermitLeaveGameContent& content);
     void DoGameDisconnect(std::uint32_t gameIndex) { RemoveGameClient(gameIndex, LEAVE_GAME_DISCONNECTED); }
@@ -371,7 +372,8 @@ private:
     // These guard themselves.
     Tezzo::InterlockedSmartPtr<std::shared_ptr<GooglePlayModel>> m_storeModel;
     GameSlot m_pendingGame;
-    Tezzo::SimpleMutex m_joinMutex; ///< Guards the deadline, and keeps it with the game that it is for.
+    Tezzo::SimpleMutex m_joinMutex; ///< Guards the name and the deadline, and keeps them with the game they are for.
+    std::string m_pendingThemeName; ///< Empty for a join by address.
     std::uint64_t m_joinDeadline = NEVER;
     std::set<std::uint32_t> m_unownedGames; ///< Left without an owner, by game index. The worker's own.
     std::array<GameSlot, GAME_SLOT_COUNT> m_games;

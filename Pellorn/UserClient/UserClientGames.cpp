@@ -1,4 +1,5 @@
-// The session's games: one that is being joined, and the joined ones by the index that the Base server gave them.
+// The session's games: one that is being joined, and the joined ones by the index that the Base server gave them. One
+// join waits for its permit at a time; a permit completes only the join of the theme that it names.
 
 #include "GameClient.h"
 #include "UserClient.h"
@@ -27,37 +28,54 @@ bool PassToModel(const auto& model, const Command& pass)
 
 } // namespace
 
+/// The client waits for its join; until then it has no part in the session's games.
 std::shared_ptr<IGameClient> UserClient::CreateGameClient(IGameClientCallbacks* callbacks)
 {
-    const auto game = std::make_shared<GameClient>(m_handle, callbacks);
-    m_pendingGame = game;
-    return game;
+    return std::make_shared<GameClient>(m_handle, callbacks);
 }
 
 void UserClient::JoinGame(std::shared_ptr<GameClient> game, const ReleaseVersion& release)
 {
     const std::string themeName = game->GetThemeName();
-    AwaitPermit(std::move(game));
-    SendCommandToBase({U2B_JOIN_GAME, RequestJoinGame{themeName, release}});
+    if (AwaitPermit(std::move(game), themeName))
+        SendCommandToBase({U2B_JOIN_GAME, RequestJoinGame{themeName, release}});
 }
 
 void UserClient::JoinGame(std::shared_ptr<GameClient> game, const ReleaseVersion& release,
                           const Tezzo::IpEndpoint& endpoint)
 {
-    AwaitPermit(std::move(game));
-    SendCommandToBase({U2B_JOIN_GAME_BY_IP, RequestJoinGameByIp{endpoint, release}});
+    if (AwaitPermit(std::move(game), {}))
+        SendCommandToBase({U2B_JOIN_GAME_BY_IP, RequestJoinGameByIp{endpoint, release}});
 }
 
-void UserClient::AwaitPermit(std::shared_ptr<GameClient> game)
+/// False when another join waits: this one is refused, and hears so where a permit would be heard.
+bool UserClient::AwaitPermit(std::shared_ptr<GameClient> game, const std::string& themeName)
 {
-    const std::lock_guard lock(m_joinMutex);
-    m_pendingGame = std::move(game);
-    m_joinDeadline = Tezzo::TickCountManager::GetTickCount() + IGameClient::JOIN_LIMIT;
+    std::string waitingName;
+    {
+        const std::lock_guard lock(m_joinMutex);
+        if (!m_pendingGame.Load())
+        {
+            m_pendingGame = std::move(game);
+            m_pendingThemeName = themeName;
+            m_joinDeadline = Tezzo::TickCountManager::GetTickCount() + IGameClient::JOIN_LIMIT;
+            return true;
+        }
+        waitingName = m_pendingThemeName;
+    }
+    Report::Warning("JoinGame", "Another join waits for its permit; this one is refused")
+        .Detail("  themeName: %s, waiting: %s, result: %s", game->GetRemoteName(), waitingName,
+                Translate(USER_JOIN_GAME_TEMPORARY_NOT_ALLOW));
+    AnswerJoin(std::move(game), [](GameClient& refused) { refused.RefuseJoin(USER_JOIN_GAME_TEMPORARY_NOT_ALLOW); });
+    return false;
 }
 
-std::shared_ptr<GameClient> UserClient::TakePendingGame()
+/// The waiting join, when the permit is for it: one that names the join's theme, or one of the two names nothing.
+std::shared_ptr<GameClient> UserClient::TakePendingGame(const PermitJoinGameContent& permit)
 {
     const std::lock_guard lock(m_joinMutex);
+    if (!m_pendingThemeName.empty() && !permit.themeName.empty() && permit.themeName != m_pendingThemeName)
+        return nullptr;
     m_joinDeadline = NEVER;
     return m_pendingGame.Exchange(nullptr);
 }
@@ -72,13 +90,17 @@ void UserClient::EndOverdueJoin()
         m_joinDeadline = NEVER;
         game = m_pendingGame.Exchange(nullptr);
     }
-    if (!game)
-        return;
-    // Where the permit would have been heard; after the end, on the thread that ends the session.
+    if (game)
+        AnswerJoin(std::move(game), [](GameClient& overdue) { overdue.EndJoin(IGameClient::JOIN_LIMIT); });
+}
+
+/// Where the permit would have been heard; after the end, on the thread that ends the session.
+void UserClient::AnswerJoin(std::shared_ptr<GameClient> game, std::function<void(GameClient&)> answer)
+{
     if (m_workerThread.IsAlive() || m_isThreadPoolMode)
-        SubmitWork("UserClient::PermitJoinGame", [game] { game->EndJoin(IGameClient::JOIN_LIMIT); });
+        SubmitWork("UserClient::PermitJoinGame", [game, answer] { answer(*game); });
     else
-        game->EndJoin(IGameClient::JOIN_LIMIT);
+        answer(*game);
 }
 
 void UserClient::LeaveGame(const GameClient& game, UserDisconnectReason reason)
@@ -115,11 +137,13 @@ std::shared_ptr<GameClient> UserClient::FindGameClientOrWarn(const char* functio
     return game;
 }
 
+/// Once the session has begun to end, no game is joined: its join fails with the session, as one still waiting does.
 void UserClient::PermitJoinGame(PermitJoinGameContent content)
 {
-    const auto game = TakePendingGame();
+    const bool isEnding = m_isDisconnectRequested || IsDisconnecting() || IsDisconnected();
+    const auto game = isEnding && content.result == USER_JOIN_GAME_SUCCESS ? nullptr : TakePendingGame(content);
     if (!game)
-        return LeaveUnownedGame(content);
+        return LeaveUnownedGame(content, isEnding);
 
     if (content.result == USER_JOIN_GAME_SUCCESS && content.gameIndex >= m_games.size())
     {
@@ -134,14 +158,21 @@ void UserClient::PermitJoinGame(PermitJoinGameContent content)
     game->OnJoinedGame(content);
 }
 
-/// The join was given up, or another took its place: the server must not keep a seat that nobody will leave.
-void UserClient::LeaveUnownedGame(const PermitJoinGameContent& content)
+/// The join was given up, the permit is for another theme than the waiting join's, or the session ends: the server
+/// must not keep a seat that nobody will leave.
+void UserClient::LeaveUnownedGame(const PermitJoinGameContent& content, bool isEnding)
 {
-    if (content.result != USER_JOIN_GAME_SUCCESS || content.gameIndex >= m_games.size() ||
-        FindGameClient(content.gameIndex))
+    if (content.result != USER_JOIN_GAME_SUCCESS)
+    {
+        Report::Warning("PermitJoinGame", "No join of this theme waits; the refusal is dropped")
+            .Detail("  themeName: %s, result: %s", content.themeName, Translate(content.result));
+        return;
+    }
+    if (content.gameIndex >= m_games.size() || FindGameClient(content.gameIndex))
         return;
 
-    Report::Warning("PermitJoinGame", "No game waits for this permit; the game is left at once")
+    Report::Warning("PermitJoinGame", isEnding ? "The session is ending; the game is left at once"
+                                               : "No game waits for this permit; the game is left at once")
         .Detail("  gameIndex: %u, themeName: %s", content.gameIndex, content.themeName);
     m_unownedGames.insert(content.gameIndex);
     SendCommandToBase({U2B_LEAVE_GAME, RequestLeaveGame{content.gameIndex, DISCONNECT_LEAVE_GAME}});

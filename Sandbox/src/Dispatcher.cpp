@@ -41,7 +41,7 @@ Handler Dispatcher::AnswerLate(Handler handler, bool isAnsweredNow)
     return Rework(std::move(handler), [this, isAnsweredNow](Connection& client, std::vector<Bytes>& sent) {
         if (sent.empty())
             return;
-        m_lateAnswers.push_back({&client, sent.back()});
+        m_lateAnswers.push_back({&client.Origin(), sent.back()});
         if (!isAnsweredNow)
             sent.pop_back();
     });

@@ -94,6 +94,7 @@ Handler Rework(Handler handler, std::function<void(Connection& client, std::vect
         void Close() override { m_client.Close(); }
         void Reset() override { m_client.Reset(); }
         bool IsOpen() const override { return m_client.IsOpen(); }
+        Connection& Origin() override { return m_client.Origin(); }
 
         std::vector<Bytes> sent;
 

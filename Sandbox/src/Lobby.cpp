@@ -150,7 +150,7 @@ void Lobby::Join(Connection& client, const Frame& request)
         return client.Send(JoinAnswer(UNKNOWN_THEME, 0, {0, name, u""}));
 
     for (std::uint32_t index = 0; index < MAX_GAMES; ++index)
-        if (m_joined[&client].try_emplace(index, *theme).second)
+        if (m_joined[&client.Origin()].try_emplace(index, *theme).second)
             return client.Send(JoinAnswer(SUCCESS, index, *theme));
     client.Send(JoinAnswer(TOO_MANY_GAMES, 0, *theme));
 }
@@ -158,7 +158,7 @@ void Lobby::Join(Connection& client, const Frame& request)
 void Lobby::Leave(Connection& client, const Frame& request)
 {
     const std::uint32_t index = Reader(request.payload).U32();
-    const auto left = m_joined[&client].extract(index);
+    const auto left = m_joined[&client.Origin()].extract(index);
 
     Writer answer = Writer().U8(left.empty()).U32(index).U32(0).Text(left ? left.mapped().name : "");
     client.Send({LEAVE_ANSWER, answer.U8(0).U64(0).U64(NO_REFILL).U32(1).U8(false)});

@@ -41,7 +41,7 @@ void Platform::ServeLogin()
 {
     m_login.On(FRAME_LOGIN, Admit([this](Login& login) { return AdmitAccount(login); }));
     m_login.On(LOGIN_REQUEST_TRANSFER, [this](Connection& client, const Frame&) {
-        m_transfers[client.login.checkKey] = &client;
+        m_transfers[client.login.checkKey] = &client.Origin();
         client.Send(TransferPermit(TRANSFER_ALLOWED, HOST, m_base.GetPort()));
     });
 }

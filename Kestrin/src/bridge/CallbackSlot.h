@@ -24,10 +24,12 @@ public:
     /// A slot is never destroyed: Java may still answer while the process exits.
     static CallbackSlot& Create(Answers answers) { return *new CallbackSlot(answers); }
 
-    void Store(Callback callback)
+    /// Returns the callback that it replaces, if any.
+    Callback Store(Callback callback)
     {
         const std::lock_guard lock(m_mutex);
         m_callback.swap(callback);
+        return callback;
     }
 
     /// Does nothing while the slot is empty.

@@ -3,13 +3,27 @@
 #include "CallbackSlot.h"
 #include "JavaSide.h"
 
+#include <Tezzo/Report.h>
+
 namespace Kestrin
 {
 namespace
 {
 
+// Java's picker answers the latest pick and names none: a pick that another overtakes is answered as cancelled.
 auto& g_pickClipImageCB = CallbackSlot<PictureCross::ClipCallback>::Create(Answers::FIRST);
 auto& g_pickImageCB = CallbackSlot<PictureCross::GalleryCallback>::Create(Answers::FIRST);
+
+template <class Callback, class... Cancel>
+void Overtake(const char* call, CallbackSlot<Callback>& slot, Callback callback, const Cancel&... cancel)
+{
+    if (const Callback overtaken = slot.Store(std::move(callback)))
+    {
+        Tezzo::Report::Warning(call, "A pick waits for its picture; the new one takes its place")
+            .Detail("  the waiting one is answered as cancelled");
+        overtaken(cancel...);
+    }
+}
 
 } // namespace
 
@@ -40,13 +54,13 @@ bool PictureCross::GetCanOpenCamera()
 
 void PictureCross::PickAndClipImage(int width, int height, ClipCallback onPicked, bool firstFlag, bool secondFlag)
 {
-    g_pickClipImageCB.Store(std::move(onPicked));
+    Overtake("PickAndClipImage", g_pickClipImageCB, std::move(onPicked), false, std::string());
     Java::Call(APP_ACTIVITY, "PickAndClipImage", width, height, firstFlag, secondFlag);
 }
 
 void PictureCross::PickImageFromGallery(bool open, GalleryCallback onPicked)
 {
-    g_pickImageCB.Store(std::move(onPicked));
+    Overtake("PickImageFromGallery", g_pickImageCB, std::move(onPicked), false, std::string(), 0, 0, std::string());
     if (open)
         Java::Call(APP_ACTIVITY, "PickImageFromGallery");
 }

@@ -36,7 +36,7 @@ Vek::LeaveGameReason GameClientHandler::GetLeaveReason() const
 
 void GameClientHandler::Join(const std::string& themeName, const Vek::ReleaseVersion& release)
 {
-    if (const auto game = m_games.Begin())
+    if (const auto game = m_games.Begin(themeName))
         game->Join(themeName, release);
 }
 

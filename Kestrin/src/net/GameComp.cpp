@@ -59,7 +59,7 @@ void GameComp::ClearCallback()
 void GameComp::Join(const std::string& themeName, const LuaRef& release)
 {
     RequireTable(release, 2, "Join");
-    if (const auto game = m_games.Begin())
+    if (const auto game = m_games.Begin(themeName))
         game->Join(themeName, {release.Get<Vek::CountryId>("m_contry"), release.Get<std::uint32_t>("m_phase"),
                                release.Get<std::uint32_t>("m_number")});
 }

@@ -1,6 +1,7 @@
 #include <Kestrin/net/GameVisits.h>
 
 #include <Kestrin/net/FindSession.h>
+#include <Tezzo/Report.h>
 
 #include <algorithm>
 #include <atomic>
@@ -75,11 +76,20 @@ GameVisits::GameVisits(IGameObserver& observer) : m_observer(observer) {}
 
 GameVisits::~GameVisits() = default;
 
-std::shared_ptr<Vek::IGameClient> GameVisits::Begin()
+std::shared_ptr<Vek::IGameClient> GameVisits::Begin(const std::string& themeName)
 {
     const auto session = FindSession();
     if (!session)
         return nullptr;
+    if (m_current && m_current->IsJoining())
+    {
+        constexpr auto REFUSED = Vek::USER_JOIN_GAME_TEMPORARY_NOT_ALLOW;
+        Tezzo::Report::Warning("Join", "A join waits for its permit; another is refused until it ends")
+            .Detail("  themeName: %s, waiting: %s, result: %s", themeName, m_current->GetThemeName(),
+                    Vek::Translate(REFUSED));
+        m_observer.OnJoinFailed(REFUSED);
+        return nullptr;
+    }
 
     m_current = m_visits.emplace_back(m_observer, *session).GetClient();
     m_visits.remove_if(std::mem_fn(&Visit::IsOver));

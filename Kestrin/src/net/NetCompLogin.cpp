@@ -98,17 +98,18 @@ void NetComp::StartLoginByAccount(const Text& account, const Text& password, con
     m_state = STATE_VERIFY_CODE_CHECK;
 }
 
+/// Only a log-in that waits for its code takes one; an empty code fails that log-in, and no other.
 void NetComp::StartLoginByLc(const Text& code, const Text& kind)
 {
+    // The script may have its Yahoo code at once, inside the callback that asks for it.
+    if (!Admit("StartLoginByLc",
+               IsAskedIn({STATE_FB_LC_READY, STATE_LINE_LC_READY, STATE_WECHAT_LC_READY, STATE_YAHOO_LOGIN,
+                          STATE_YAHOO_WAIT, STATE_APPLE_LC_READY, STATE_GUEST_LOGIN, STATE_PHONE_LOGIN})))
+        return;
     if (code.empty())
         return Fail(STATE_CONNECT_FAILED, Device()->GetFailureText());
 
-    // The script may have its Yahoo code at once, inside the callback that asks for it.
-    if (!Admit("StartLoginByLc", IsIn({STATE_FB_LC_READY, STATE_LINE_LC_READY, STATE_WECHAT_LC_READY, STATE_YAHOO_LOGIN,
-                                       STATE_YAHOO_WAIT, STATE_APPLE_LC_READY, STATE_GUEST_LOGIN, STATE_PHONE_LOGIN})))
-        return;
-
-    const bool hasOwnOption = IsIn({STATE_PHONE_LOGIN}) && kind == PHONE_KIND_WITH_OPTION;
+    const bool hasOwnOption = IsAskedIn({STATE_PHONE_LOGIN}) && kind == PHONE_KIND_WITH_OPTION;
     if (PrepareLogin(ConvertToConnectParamFromFBLc(code),
                      hasOwnOption ? Vek::LOGIN_OPTION_PHONE : Vek::LOGIN_OPTION_CODE))
         m_state = STATE_ACCOUNT_LOGIN;

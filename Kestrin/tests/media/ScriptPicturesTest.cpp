@@ -5,6 +5,8 @@
 #include <Sandbox/UploadService.h>
 #include <Tezzo/Base64.h>
 
+#include <Tezzo/Testing/TraceCapture.h>
+
 #include <gmock/gmock.h>
 
 namespace Kestrin
@@ -108,6 +110,33 @@ TEST_F(ScriptPictures, TheGalleryAnswersTheLatestCallback)
     java.CallNative("UserPictureChanger", "onCancelPickImage");
     RunFrames();
     EXPECT_THAT(TakeRecords(), ElementsAre("false  0 0 "));
+}
+
+TEST_F(ScriptPictures, APickThatAnotherOvertakesIsAnsweredAsCancelledAndEachPickOnce)
+{
+    RunScript(R"(
+        function Named(name) return function(...) Record(name, ...) end end
+        function Clip(name) return {PickAndClipImageForLuaCallback = function(_, ...) Record(name, ...) end} end)");
+    const std::tuple<const char*, std::string, const char*, std::string> rows[] = {
+        {"PickImageFromGallery", "PickImageFromGallery(true, Named('%s'))", "onCancelPickImage", " false  0 0 "},
+        {"PickAndClipImage", "PickAndClipImage(180, 180, 7, Clip('%s'), false, false)", "cancelCapturePic", " false "},
+    };
+    for (const auto& [method, call, cancel, cancelled] : rows)
+    {
+        SCOPED_TRACE(method);
+        const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+        java.Set(method, "silent");
+        EXPECT_THAT(Pick(Tezzo::Sprintf(call.c_str(), "first")), IsEmpty());
+        EXPECT_THAT(Pick(Tezzo::Sprintf(call.c_str(), "second")), ElementsAre("first" + cancelled));
+        EXPECT_EQ(trace.Count("A pick waits for its picture; the new one takes its place"), 1u);
+
+        java.CallNative("UserPictureChanger", cancel);
+        RunFrames();
+        EXPECT_THAT(TakeRecords(), ElementsAre("second" + cancelled));
+        java.CallNative("UserPictureChanger", cancel);
+        RunFrames();
+        EXPECT_THAT(TakeRecords(), IsEmpty());
+    }
 }
 
 TEST_F(ScriptPictures, GreyStaysGreyAndOnlyARealPictureSpendsANumber)

@@ -32,6 +32,12 @@ struct Playing : Test, Testing::TestLogin
     Playing()
     {
         BootOnline();
+        EnterPlayScene();
+    }
+
+    /// Scripts have the game component as `game`, and its callbacks are recorded; `Join(name)` joins a theme.
+    static void EnterPlayScene()
+    {
         EnterScene(1, {CompId::GAME, CompId::SERVICE});
         RunScript(R"(
             game, services = Kestrin.GetGameComp(), Kestrin.GetServiceComp()
@@ -313,6 +319,165 @@ TEST_F(Playing, AJoinThatTheBaseNeverAnswersFailsAtItsBoundAndALatePermitIsLeft)
     EXPECT_EQ(Await(1, "Join('Dice')"), Lines{"OnJoined 0"});
 }
 
+struct NativeGame : GameClientHandler
+{
+    ~NativeGame() override { DetachCallbacks(); }
+
+    void OnGameJoined(Vek::UserJoinGameResult) override { events.push_back("joined"); }
+    void OnGameJoinFailed(Vek::UserJoinGameResult) override { events.push_back("refused"); }
+    void OnGameLeft(Vek::LeaveGameReason) override { events.push_back("left"); }
+    void OnGameCommand(const Vek::Command& command) override { events.push_back(std::to_string(command.GetType())); }
+    void OnGameCurrencyExchanged(const Vek::ExchangeReply&) override {}
+    void OnPassCommand(const Vek::Command&) override {}
+
+    Lines events;
+};
+
+TEST_F(Playing, APermitCompletesOnlyTheJoinOfTheThemeThatItNames)
+{
+    // A join fails at its bound, the next waits, and then the first one's permit comes before the next one's.
+    const std::tuple<const char*, std::size_t, const char*> rows[] = {
+        {"Echo", 1, "No game waits for this permit; the game is left at once"},
+        {"Nowhere", 0, "No join of this theme waits; the refusal is dropped"},
+    };
+    Tezzo::Testing::FakeClock clock;
+    LogIn();
+    for (const auto& [overdue, leaves, warning] : rows)
+    {
+        SCOPED_TRACE(overdue);
+        const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+        base.ClearFrames();
+        base.Misbehave(JOIN_GAME, ANSWER_LATE);
+        RunScript("Join('" + std::string(overdue) + "')");
+        ASSERT_TRUE(RunUntil([&] { return base.GetFrames(JOIN_GAME).size() == 1; }));
+        clock.Advance(JOIN_LIMIT);
+        EXPECT_EQ(Await(1), Lines{"OnJoinFailed 12"});
+
+        base.Misbehave(JOIN_GAME, ANSWER_LATE);
+        RunScript("Join('Dice')");
+        ASSERT_TRUE(RunUntil([&] { return base.GetFrames(JOIN_GAME).size() == 2; }));
+        base.SendLateAnswers();
+        EXPECT_EQ(Await(1), Lines{"OnJoined 0"});
+        EXPECT_EQ(Eval<int>("game:GetThemeId()"), 20001);
+        EXPECT_TRUE(Tezzo::Testing::WaitUntil([&] { return trace.Contains(warning); }));
+        Flush();
+        ASSERT_EQ(base.GetFrames(LEAVE_GAME).size(), leaves);
+        if (leaves)
+        {
+            EXPECT_EQ(Sandbox::Reader(base.GetFrames(LEAVE_GAME)[0].payload).U32(), 0u); // The overdue game's index.
+        }
+
+        // The Base keeps the game under its own index, and lets it go.
+        EXPECT_EQ(Await(1, "game:Leave()"), Lines{"OnLeft 0"});
+        EXPECT_EQ(trace.Count(warning), 1u);
+    }
+}
+
+TEST_F(Playing, ASecondJoinWhileOneWaitsIsRefusedAndTheFirstKeepsItsWaitAndItsAnswer)
+{
+    // The second join in the frame of the first, or later while the first's permit is held; the first is answered, or
+    // reaches the bound that began with it.
+    const std::tuple<const char*, const char*, bool> rows[] = {
+        {"Join('Echo'); Join('Dice')", "", true},
+        {"Join('Echo')", "Join('Dice')", false},
+    };
+    Tezzo::Testing::FakeClock clock;
+    LogIn();
+    for (const auto& [first, second, isAnswered] : rows)
+    {
+        SCOPED_TRACE(first);
+        const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+        base.ClearFrames();
+        base.Misbehave(JOIN_GAME, ANSWER_LATE);
+        RunScript(first);
+        ASSERT_TRUE(RunUntil([&] { return base.GetFrames(JOIN_GAME).size() == 1; }));
+        clock.Advance(JOIN_LIMIT - std::chrono::seconds(1));
+        EXPECT_EQ(Await(1, second), Lines{"OnJoinFailed 17"});
+        EXPECT_EQ(trace.Count("A join waits for its permit; another is refused until it ends"), 1u);
+
+        if (isAnswered)
+        {
+            base.SendLateAnswers();
+            EXPECT_EQ(Await(1), Lines{"OnJoined 0"});
+            EXPECT_EQ(Eval<int>("game:GetThemeId()"), 10001);
+            EXPECT_EQ(Await(1, "game:Leave()"), Lines{"OnLeft 0"});
+        }
+        else
+        {
+            clock.Advance(std::chrono::seconds(1));
+            EXPECT_EQ(Await(1), Lines{"OnJoinFailed 12"});
+        }
+        EXPECT_EQ(base.GetFrames(JOIN_GAME).size(), 1u);
+    }
+}
+
+TEST_F(Playing, AJoinOfAnotherOwnerOfTheSessionWhileOneWaitsIsRefused)
+{
+    LogIn();
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    BeginHeldJoin();
+    const auto native = std::make_shared<NativeGame>();
+    native->Join("Dice", {});
+    ASSERT_TRUE(RunUntil([&] { return !native->events.empty(); }));
+    EXPECT_EQ(native->events, Lines{"refused"});
+    EXPECT_EQ(native->GetJoinResult(), Vek::USER_JOIN_GAME_TEMPORARY_NOT_ALLOW);
+    EXPECT_EQ(trace.Count("Another join waits for its permit; this one is refused"), 1u);
+
+    base.SendLateAnswers();
+    EXPECT_EQ(Await(1), Lines{"OnJoined 0"});
+    EXPECT_EQ(Eval<int>("game:GetThemeId()"), 10001);
+    EXPECT_EQ(base.GetFrames(JOIN_GAME).size(), 1u);
+}
+
+TEST_F(Playing, APermitThatComesAfterTheLogOutJoinsNothing)
+{
+    Tezzo::Testing::FakeClock clock;
+    LogIn();
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    base.NeverClose();
+    base.On(LOG_OUT, Sandbox::StaySilent());
+    BeginHeldJoin();
+    FindSession()->Disconnect();
+    ASSERT_TRUE(RunUntil([&] { return base.GetFrames(LOG_OUT).size() == 1; }));
+    base.SendLateAnswers();
+    ASSERT_TRUE(RunUntil([&] { return trace.Contains("The session is ending; the game is left at once"); }));
+    RunFrames(3);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+
+    // The join ends with the session, as one that the Base never answers does.
+    clock.Advance(std::chrono::milliseconds(Vek::IUserClient::LOG_OUT_LIMIT));
+    EXPECT_EQ(Await(1), Lines{"OnJoinFailed 12"});
+}
+
+TEST_F(Playing, AGameThatAMisdeedLetsInOrOutIsKeptByTheBaseForItsClient)
+{
+    using enum Sandbox::Dispatcher::Misdeed;
+    const std::tuple<std::uint8_t, Sandbox::Dispatcher::Misdeed> rows[] = {
+        {JOIN_GAME, ANSWER_LATE},  {JOIN_GAME, ANSWER_AGAIN_LATE}, {JOIN_GAME, REPEAT_PART},
+        {LEAVE_GAME, ANSWER_LATE}, {LEAVE_GAME, REPEAT_PART},
+    };
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    for (const auto& [type, misdeed] : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << int{type} << ", misdeed " << static_cast<int>(misdeed));
+        LogIn(); // The Base's registration looks over the games that it keeps.
+        base.ClearFrames();
+        base.Misbehave(type, misdeed);
+        RunScript("Join('Echo')");
+        ASSERT_TRUE(RunUntil([&] { return base.GetFrames(JOIN_GAME).size() == 1; }));
+        base.SendLateAnswers();
+        EXPECT_EQ(Await(1), Lines{"OnJoined 0"});
+
+        RunScript("game:Leave()");
+        ASSERT_TRUE(RunUntil([&] { return base.GetFrames(LEAVE_GAME).size() == 1; }));
+        base.SendLateAnswers();
+        EXPECT_EQ(Await(1), Lines{"OnLeft 0"});
+        LogOut();
+        EnterPlayScene();
+    }
+    EXPECT_FALSE(trace.Contains("Base rejected user to leave game"));
+}
+
 TEST_F(Playing, ALeaveWhileJoiningIsKeptAndFollowsThePermitWithinTheLeavesBound)
 {
     Tezzo::Testing::FakeClock clock;
@@ -413,20 +578,6 @@ TEST_F(Playing, AServiceThatTheBaseLacksIsNamedAndItsWaitingCommandsAreBounded)
     EXPECT_EQ(service.GetFrames().front().type, 3);
     EXPECT_EQ(service.GetFrames().back().type, 66);
 }
-
-struct NativeGame : GameClientHandler
-{
-    ~NativeGame() override { DetachCallbacks(); }
-
-    void OnGameJoined(Vek::UserJoinGameResult) override { events.push_back("joined"); }
-    void OnGameJoinFailed(Vek::UserJoinGameResult) override { events.push_back("refused"); }
-    void OnGameLeft(Vek::LeaveGameReason) override { events.push_back("left"); }
-    void OnGameCommand(const Vek::Command& command) override { events.push_back(std::to_string(command.GetType())); }
-    void OnGameCurrencyExchanged(const Vek::ExchangeReply&) override {}
-    void OnPassCommand(const Vek::Command&) override {}
-
-    Lines events;
-};
 
 TEST_F(Playing, ANativeHandlerHearsOfItsGameOnTheGlThread)
 {

@@ -98,7 +98,6 @@ TEST_F(LoginTest, ALogInThatEndsClosesItsFirstStageConnectionAtOnce)
 {
     const std::tuple<Handler, std::string, std::string> ends[] = {
         {StaySilent(), "net:OnYahooLoginFailed()", ""},
-        {StaySilent(), "net:StartLoginByLc('', '')", "OnConnectFailed "},
         {Reply({99, Bytes(4, '\0')}), "", "OnAccessDenied 2 false"},
     };
     for (const auto& [handler, script, outcome] : ends)
@@ -157,6 +156,36 @@ TEST_F(LoginTest, ASecondStartInTheFrameOfTheFirstIsRefusedLikeALaterOne)
     EXPECT_EQ(trace.Count("  state: 2, a log-in is under way"), 2u);
     EXPECT_EQ(Net()->GetLoginType(), NetComp::LOGIN_TYPE_ACCOUNT);
     EXPECT_EQ(Net()->GetAccount(), "alice");
+}
+
+TEST_F(LoginTest, ACodeIsTakenOnlyByALogInThatWaitsForOneAndOnlyOnce)
+{
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    const auto refusals = [&] { return trace.Count("WARNING: StartLoginByLc - A log-in starts only when"); };
+
+    // With no log-in, in the frame of an account's, and once connected, the call is refused and touches nothing.
+    RunScript("net:StartLoginByLc('', '')");
+    RunFrames(2);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+    EXPECT_EQ(Outcome(ALICE + "; net:StartLoginByLc('', '')"), "OnConnected");
+    RunScript("net:StartLoginByLc('', '')");
+    RunFrames(2);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+    EXPECT_TRUE(Net()->IsConnected());
+    EXPECT_EQ(refusals(), 3u);
+    EXPECT_TRUE(trace.Contains("  state: 34, connected"));
+    LogOut();
+
+    // Of two codes in one frame, the first is taken.
+    platform.AddIdentity("first-code", "alice");
+    RunScript(R"(
+        local callbacks = Recorder()
+        function callbacks:OnYahooLoginStart() net:StartLoginByLc('first-code', ''); net:StartLoginByLc('late', '') end
+        net:RegisterCallback(callbacks))");
+    EXPECT_EQ(Outcome("net:StartYahooLogin()"), "OnConnected");
+    EXPECT_EQ(LastLogin().identity, "first-code");
+    EXPECT_EQ(refusals(), 4u);
+    EXPECT_TRUE(trace.Contains("  state: 2, a log-in is under way"));
 }
 
 TEST_F(LoginTest, ASessionThatCannotConnectEndsItsLogInOnceNamesTheAddressAndTriesNoMore)
@@ -249,12 +278,13 @@ TEST_F(LoginTest, PhoneAndYahooCodesTravelAsIdentities)
 
     RunScript("net:StartLoginByLc('unasked', '')");
     RunFrames(2);
-    EXPECT_EQ(Outcome("net:StartLoginByLc('', '')"), "OnConnectFailed ");
 
     RunScript(R"(
         local callbacks = Recorder()
         function callbacks:OnYahooLoginStart() Record('asked'); answer() end
         net:RegisterCallback(callbacks))");
+    EXPECT_EQ(Outcome("function answer() net:StartLoginByLc('', '') end; net:StartYahooLogin()"),
+              "asked, OnConnectFailed ");
     EXPECT_EQ(Outcome("function answer() net:OnYahooLoginFailed() end; net:StartYahooLogin()"), "asked");
     LogIn("function answer() net:StartLoginByLc('" + code + "', '2') end; net:StartYahooLogin()");
     EXPECT_EQ(Eval("net:GetLoginType() .. net:GetAccount()"), "3alice");

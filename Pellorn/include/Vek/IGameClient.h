@@ -57,10 +57,13 @@ public:
     virtual std::uint32_t GetGameIndex() const = 0;
     virtual UserJoinGameResult GetJoinResult() const = 0;
     virtual LeaveGameReason GetLeaveReason() const = 0;
+    /// A join has been asked for, and has had no answer yet.
+    virtual bool IsJoining() const = 0;
     virtual bool IsJoined() const = 0;
     virtual bool IsLeft() const = 0;
 
-    /// Throws when called again, even after a failure.
+    /// Throws when called again, even after a failure. One join of the session waits for its permit at a time: while
+    /// another waits, this one fails with USER_JOIN_GAME_TEMPORARY_NOT_ALLOW.
     virtual void Join(const std::string& themeName, const ReleaseVersion& release) = 0;
     /// While the game is being joined, the leave waits for the permit, and follows it at once.
     virtual void Leave() = 0;

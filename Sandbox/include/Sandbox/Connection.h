@@ -38,6 +38,10 @@ public:
     /// Whether neither side has closed it.
     virtual bool IsOpen() const = 0;
 
+    /// The client itself. A stand-in that a handler gets in the client's place, and that lives only while the handler
+    /// runs, names the client that it stands for: whatever is kept by client is kept under this.
+    virtual Connection& Origin() { return *this; }
+
     /// Who the server has let in. For handlers only.
     Login login;
 };

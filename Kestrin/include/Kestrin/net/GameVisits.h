@@ -35,8 +35,10 @@ public:
     explicit GameVisits(IGameObserver& observer);
     ~GameVisits();
 
-    /// Makes a new current client. Null, with nothing changed, when there is no session.
-    std::shared_ptr<Vek::IGameClient> Begin();
+    /// Makes a new current client to join the theme. Null, with nothing changed, when there is no session; null too
+    /// while the current client waits for its permit: the observer then hears that the new join failed with
+    /// USER_JOIN_GAME_TEMPORARY_NOT_ALLOW.
+    std::shared_ptr<Vek::IGameClient> Begin(const std::string& themeName);
 
     /// Null until the first `Begin`.
     const std::shared_ptr<Vek::IGameClient>& Current() const { return m_current; }
