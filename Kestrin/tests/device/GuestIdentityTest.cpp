@@ -331,16 +331,16 @@ TEST_F(GuestIdentity, WhileAChainRunsTheScriptsOwnIsRefusedAndANewerLogInTakesOv
 {
     const std::string REFUSAL = "A chain of the guest identity is under way; another is refused until it ends";
     const auto script = [](std::string call) { return [call] { RunScript("Kestrin.GetDeviceUtiliy():" + call); }; };
-    // Each call is made twice while the first log-in waits for its answer.
-    const std::tuple<const char*, std::function<void()>, std::string, std::size_t, int> cases[] = {
-        {"a native chain", script("RequestDeviceID()"), "guest-1", 1, 1},
-        {"a web chain", script("CheckAllIdentifiersForWeb(1)"), "guest-1", 1, 1},
+    // Each call is made twice while the first log-in waits for its answer. A refusal is reported once, by the call.
+    const std::tuple<const char*, std::function<void()>, std::string, std::string, int> cases[] = {
+        {"a native chain", script("RequestDeviceID()"), "guest-1", "RequestDeviceID - " + REFUSAL, 1},
+        {"a web chain", script("CheckAllIdentifiersForWeb(1)"), "guest-1", "CheckAllIdentifiersForWeb - " + REFUSAL, 1},
         // The late answers of the log-ins that a newer one replaced are not its answer.
-        {"a newer log-in", [] { GuestRequest().RequestUserLC(WEB); }, "guest-3", 0, 3},
-        {"a stop", [] { FindComp<ResourceManager>()->StopAllRequestLoadingByURL(); }, "", 0, 1},
+        {"a newer log-in", [] { GuestRequest().RequestUserLC(WEB); }, "guest-3", "", 3},
+        {"a stop", [] { FindComp<ResourceManager>()->StopAllRequestLoadingByURL(); }, "", "", 1},
     };
     WriteRecords();
-    for (const auto& [what, call, heard, warnings, arrivals] : cases)
+    for (const auto& [what, call, heard, refusal, arrivals] : cases)
     {
         SCOPED_TRACE(what);
         server.ClearRequests();
@@ -355,7 +355,9 @@ TEST_F(GuestIdentity, WhileAChainRunsTheScriptsOwnIsRefusedAndANewerLogInTakesOv
         EXPECT_EQ(AwaitCode(), heard);
         AwaitQueue();
         EXPECT_THAT(Targets(), ElementsAreArray(Lines(arrivals, GuestService::WEB_LOGIN_PATH)));
+        const std::size_t warnings = refusal.empty() ? 0 : 1;
         EXPECT_EQ(trace.Count(REFUSAL), warnings);
+        EXPECT_TRUE(trace.Contains(refusal)) << trace.Text();
 
         // However the chain ended, the script may start the next one.
         RunScript("Kestrin.GetDeviceUtiliy():CheckAllIdentifiersForWeb(1)");
