@@ -12,6 +12,8 @@
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid_io.hpp>
 
+#include <utility>
+
 namespace Kestrin
 {
 namespace
@@ -33,7 +35,6 @@ std::string DescribeStep(const char* settingTag, const std::string& address, con
 
 void DeviceUtility::RequestUserLC(bool web)
 {
-    ++m_loginSerial;
     m_failureText.clear();
     m_stepFailure.clear();
     m_isCodeWanted = true;
@@ -41,9 +42,30 @@ void DeviceUtility::RequestUserLC(bool web)
     m_userLC.clear();
 
     if (web)
-        CheckAllIdentifiersForWeb(WEB_MODE_LOGIN);
+        StartWebChain(WEB_MODE_LOGIN);
     else
-        RequestDeviceID();
+        StartNativeChain();
+}
+
+void DeviceUtility::RequestDeviceID()
+{
+    if (!IsChainRefused("RequestDeviceID"))
+        StartNativeChain();
+}
+
+void DeviceUtility::CheckAllIdentifiersForWeb(int mode)
+{
+    if (!IsChainRefused("CheckAllIdentifiersForWeb"))
+        StartWebChain(mode);
+}
+
+bool DeviceUtility::IsChainRefused(const char* call)
+{
+    if (m_waitingStep.expired())
+        return false;
+    if (!std::exchange(m_isRefusalReported, true))
+        Tezzo::Report::Warning(call, "A chain of the guest identity is under way; another is refused until it ends");
+    return true;
 }
 
 bool DeviceUtility::GetUserLC(std::string& code) const
@@ -56,6 +78,7 @@ bool DeviceUtility::GetUserLC(std::string& code) const
 void DeviceUtility::Send(const char* settingTag, HttpReqElement request, ReplyHandler handler)
 {
     const auto requests = FindComp<ResourceManager>();
+    m_waitingStep.reset();
     if (!requests || !IsHttpAddress(request.url))
     {
         m_stepFailure = Tezzo::Sprintf("The guest log-in's %s request cannot be sent: %s", settingTag,
@@ -64,26 +87,25 @@ void DeviceUtility::Send(const char* settingTag, HttpReqElement request, ReplyHa
     }
 
     const std::string address = ShownAddress(request.url);
-    request.onResponse = [weakSelf = weak_from_this(), handler, settingTag, address](const Response& response) {
+    const auto step = std::make_shared<const char>();
+    m_waitingStep = step;
+    // A log-in that began after this request does not wait for it.
+    const auto take = [weakSelf = weak_from_this(), handler, settingTag, address, step](const Response& response) {
+        const auto self = weakSelf.lock();
+        if (!self || self->m_waitingStep.lock() != step)
+            return;
+        self->m_waitingStep.reset();
+        self->m_stepFailure = DescribeStep(settingTag, address, response);
+        std::invoke(handler, self, response);
+    };
+    request.onResponse = [take, settingTag, address](const Response& response) {
         if (!response.IsAccepted())
             Tezzo::Report::Warning("Send", "Guest request failed")
                 .Detail("  setting: %s, address: %s, status: %d, error: %s", settingTag, address, response.status,
                         response.errorText);
-        if (const auto self = weakSelf.lock())
-        {
-            self->m_stepFailure = DescribeStep(settingTag, address, response);
-            std::invoke(handler, self, response);
-        }
+        take(response);
     };
-    // A log-in that began after this request does not wait for it.
-    request.onDropped = [weakSelf = weak_from_this(), handler, settingTag, address, serial = m_loginSerial] {
-        if (const auto self = weakSelf.lock(); self && self->m_loginSerial == serial)
-        {
-            const Response dropped = FailedTransfer(REQUEST_STOPPED);
-            self->m_stepFailure = DescribeStep(settingTag, address, dropped);
-            std::invoke(handler, self, dropped);
-        }
-    };
+    request.onDropped = [take] { take(FailedTransfer(REQUEST_STOPPED)); };
     requests->LoadHttpRequest(std::move(request));
 }
 

@@ -42,8 +42,9 @@ void TakeUnlessEmpty(const JsonValue& json, const char* key, std::string& held)
 
 } // namespace
 
-void DeviceUtility::RequestDeviceID()
+void DeviceUtility::StartNativeChain()
 {
+    m_isRefusalReported = false;
     ClearSessionToken();
     m_tokenRefreshes = 0;
 

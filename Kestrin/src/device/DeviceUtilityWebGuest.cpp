@@ -21,8 +21,9 @@ enum WebPlatform : unsigned int
 
 } // namespace
 
-void DeviceUtility::CheckAllIdentifiersForWeb(int mode)
+void DeviceUtility::StartWebChain(int mode)
 {
+    m_isRefusalReported = false;
     m_isWebMode = true;
     LoadNativeIds();
     LoadWebIds();

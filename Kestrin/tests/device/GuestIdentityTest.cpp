@@ -7,6 +7,7 @@
 #include <Kestrin/files/ResourceManager.h>
 #include <Sandbox/GuestService.h>
 #include <Tezzo/Testing/TraceCapture.h>
+#include <Tezzo/Testing/WaitUntil.h>
 
 #include <gmock/gmock.h>
 
@@ -62,6 +63,14 @@ struct GuestIdentity : Test, Testing::TestFramework
         return code;
     }
 
+    /// Once the queue has run dry, every request has been answered or dropped.
+    static void AwaitQueue()
+    {
+        bool isQueueDone = false;
+        FindComp<ResourceManager>()->LoadHttpRequest({.onDropped = [&] { isQueueDone = true; }});
+        ASSERT_TRUE(RunUntil([&] { return isQueueDone; }));
+    }
+
     static std::string LogIn(bool web)
     {
         GuestRequest().RequestUserLC(web);
@@ -83,6 +92,35 @@ struct GuestIdentity : Test, Testing::TestFramework
     Testing::TestJava java;
     Sandbox::WebServer server;
     std::shared_ptr<GuestService> service = GuestService::Mount(server);
+};
+
+/// Answers each web log-in with an account named after its number of arrival. The first answer is held back until it
+/// is let through.
+class LateFirstWebLogIn
+{
+public:
+    explicit LateFirstWebLogIn(Sandbox::WebServer& server)
+    {
+        server.Route(GuestService::WEB_LOGIN_PATH, [counts = m_counts](const Sandbox::WebRequest&) {
+            const int number = ++counts->arrived;
+            EXPECT_TRUE(Tezzo::Testing::WaitUntil([&] { return number > 1 || counts->isOpen; }));
+            return WebResponse{.body = R"({"returnCode":0,"Account":"guest-)" + std::to_string(number) + "\"}"};
+        });
+    }
+
+    ~LateFirstWebLogIn() { Open(); }
+
+    int GetArrived() const { return m_counts->arrived; }
+    void Open() { m_counts->isOpen = true; }
+
+private:
+    struct Counts
+    {
+        std::atomic<int> arrived = 0;
+        std::atomic<bool> isOpen = false;
+    };
+
+    std::shared_ptr<Counts> m_counts = std::make_shared<Counts>();
 };
 
 TEST_F(GuestIdentity, TheFirstRunBindsNewIdsAndTheSecondConfirmsThem)
@@ -279,12 +317,54 @@ TEST_F(GuestIdentity, AScriptsChainStopsShortOfTheCode)
     RunScript("Kestrin.GetDeviceUtiliy():RequestDeviceID()");
     ASSERT_TRUE(RunUntil([&] { return writable.Has(APP_FILE); }));
 
-    bool isQueueDone = false;
-    FindComp<ResourceManager>()->LoadHttpRequest({.onDropped = [&] { isQueueDone = true; }});
-    ASSERT_TRUE(RunUntil([&] { return isQueueDone; }));
+    AwaitQueue();
     std::string code;
     EXPECT_FALSE(GuestRequest().GetUserLC(code));
     EXPECT_THAT(Targets(), ElementsAre("/guest/device", "/guest/bind"));
+
+    // Stopping short ends the chain, so the script may start another.
+    RunScript("Kestrin.GetDeviceUtiliy():RequestDeviceID()");
+    EXPECT_TRUE(RunUntil([&] { return server.GetRequests(GuestService::DEVICE_PATH).size() == 2; }));
+}
+
+TEST_F(GuestIdentity, WhileAChainRunsTheScriptsOwnIsRefusedAndANewerLogInTakesOver)
+{
+    const std::string REFUSAL = "A chain of the guest identity is under way; another is refused until it ends";
+    const auto script = [](std::string call) { return [call] { RunScript("Kestrin.GetDeviceUtiliy():" + call); }; };
+    // Each call is made twice while the first log-in waits for its answer. A refusal is reported once, by the call.
+    const std::tuple<const char*, std::function<void()>, std::string, std::string, int> cases[] = {
+        {"a native chain", script("RequestDeviceID()"), "guest-1", "RequestDeviceID - " + REFUSAL, 1},
+        {"a web chain", script("CheckAllIdentifiersForWeb(1)"), "guest-1", "CheckAllIdentifiersForWeb - " + REFUSAL, 1},
+        // The late answers of the log-ins that a newer one replaced are not its answer.
+        {"a newer log-in", [] { GuestRequest().RequestUserLC(WEB); }, "guest-3", "", 3},
+        {"a stop", [] { FindComp<ResourceManager>()->StopAllRequestLoadingByURL(); }, "", "", 1},
+    };
+    WriteRecords();
+    for (const auto& [what, call, heard, refusal, arrivals] : cases)
+    {
+        SCOPED_TRACE(what);
+        server.ClearRequests();
+        LateFirstWebLogIn late(server);
+        GuestRequest().RequestUserLC(WEB);
+        ASSERT_TRUE(RunUntil([&] { return late.GetArrived() == 1; }));
+
+        const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+        call();
+        call();
+        late.Open();
+        EXPECT_EQ(AwaitCode(), heard);
+        AwaitQueue();
+        EXPECT_THAT(Targets(), ElementsAreArray(Lines(arrivals, GuestService::WEB_LOGIN_PATH)));
+        const std::size_t warnings = refusal.empty() ? 0 : 1;
+        EXPECT_EQ(trace.Count(REFUSAL), warnings);
+        EXPECT_TRUE(trace.Contains(refusal)) << trace.Text();
+
+        // However the chain ended, the script may start the next one.
+        RunScript("Kestrin.GetDeviceUtiliy():CheckAllIdentifiersForWeb(1)");
+        AwaitQueue();
+        EXPECT_EQ(late.GetArrived(), arrivals + 1);
+        EXPECT_EQ(trace.Count(REFUSAL), warnings);
+    }
 }
 
 TEST_F(GuestIdentity, TheWebChainMakesItsIdsOnceAndFallsBackOnTheGameData)

@@ -23,8 +23,9 @@ std::string GetDeviceVersion();
 /// Answers questions about the device and the app, and keeps the identity by which a guest is recognised.
 ///
 /// A chain of requests to the member web services turns that identity into a log-in code (LC). The chain always ends:
-/// after any failure the code is empty. The identity has a native and a web form, each with its own chain.
-/// GL thread only.
+/// after any failure the code is empty. The identity has a native and a web form, each with its own chain. One chain
+/// runs at a time: a log-in takes over the one under way, whose answers are then dropped, and a script's own chain is
+/// refused while one runs. GL thread only.
 class DeviceUtility : public Component<CompId::DEVICE_UTILITY>,
                       public ILuaBridge,
                       public std::enable_shared_from_this<DeviceUtility>
@@ -124,9 +125,9 @@ public:
     /// Why the web chain ended without a code. It may be empty.
     const std::string& GetFailureText() const { return m_failureText; }
 
-    /// The native chain. It stops short of the code until `RequestUserLC` has been called once.
+    /// The native chain, for scripts. It stops short of the code until `RequestUserLC` has been called once.
     void RequestDeviceID();
-    /// The web chain. The outcome of the last one stands until the reply comes.
+    /// The web chain, for scripts. The outcome of the last one stands until the reply comes.
     void CheckAllIdentifiersForWeb(int mode);
 
     void ClearSessionToken() { m_sessionToken.clear(); }
@@ -156,12 +157,15 @@ private:
     /// Takes in the native records, and returns the ids as they hold them.
     Ids LoadNativeIds();
     void SaveIds(const Ids& ids, bool web) const;
+    /// While a chain runs, a script's call starts none. The first refusal of each chain is reported.
+    bool IsChainRefused(const char* call);
     /// A request that cannot be sent, or is dropped, is handled as a failed transfer. The setting tag names the
     /// address in a warning, since the address itself may carry ids.
     void Send(const char* settingTag, HttpReqElement request, ReplyHandler handler);
     /// Without a code, and without a failure text of the service's, the script is told of the last step.
     void EndChain();
 
+    void StartNativeChain();
     void OnDeviceIDResponse(const Response& response);
     void CheckAllIdentifiers(unsigned int oldDeviceNumber);
     void RequestBindID(unsigned int oldDeviceNumber);
@@ -174,6 +178,7 @@ private:
     void OnUserLCResponse(const Response& response);
     void RefreshSessionToken();
 
+    void StartWebChain(int mode);
     void LoadWebIds();
     void RequesWebtDeviceID(int mode);
     void OnWebResponse(const Response& response);
@@ -187,7 +192,11 @@ private:
     std::string m_loginFlag;
     std::optional<std::int32_t> m_versionCode;
 
-    std::uint32_t m_loginSerial = 0; ///< Counts the calls of `RequestUserLC`.
+    /// Shared with the callbacks of the request that the chain waits for; an answer to any other request is dropped.
+    /// Once it has expired no chain runs, however the last one ended: by an answer, or with its request dropped or
+    /// discarded by the queue.
+    std::weak_ptr<const void> m_waitingStep;
+    bool m_isRefusalReported = false;
     std::string m_sessionToken;
     int m_tokenRefreshes = 0;
     bool m_isCodeWanted = false;
