@@ -207,10 +207,10 @@ void HotUpdateCheckUpToDate(benchmark::State& state)
 }
 
 /// A manifest of `count` files that the set does not hold, about 52 bytes an entry: 290,000 of them come to 15 MB,
-/// within the 16 MiB of a reply.
-std::string LargeManifest(int count)
+/// within the 16 MiB of a reply. The files are "d/1000000" and on.
+std::string LargeManifest(int count, const std::string& head = R"("version": "1")")
 {
-    std::string manifest = R"({"version": "1")";
+    std::string manifest = '{' + head;
     manifest.reserve(static_cast<std::size_t>(count) * 52);
     for (int number = 0; number < count; ++number)
         manifest += ", \"d/" + std::to_string(1'000'000 + number) + "\": \"" +
@@ -260,6 +260,43 @@ void HotUpdateLargeManifest(benchmark::State& state)
     state.counters["longest_of_a_frame"] = ms(std::max({check, nextCheck, download})) * 60 / 1000;
 }
 
+/// The GL thread's longest frame, in milliseconds, in a download of such a set that finds its budget spent by what the
+/// folder holds: its first files fail, and it ends without asking for the others.
+void HotUpdateLargeManifestPastBudget(benchmark::State& state)
+{
+    // The budget of a set that states one byte: 1 MiB and 1 KiB. The folder holds 1 MiB of it, and each file takes 4
+    // KiB.
+    const TestContent content;
+    content.Write("Set/Version.json", LargeManifest(static_cast<int>(state.range(0)), R"("totalSize": 1)"));
+    for (int number = 1'000'000; number < 1'000'000 + AT_A_TIME; ++number)
+        content.Write("Set/d/" + std::to_string(number), std::string(4 * 1024, 'x'));
+    const UpdatingApp app(content);
+    app.framework.WriteUpdate("Set/held", std::string(std::size_t{1} << 20, 'x'));
+
+    std::chrono::nanoseconds longest{};
+    for (auto _ : state)
+    {
+        app.framework.WriteUpdate("Set/LocalVersion.json", "{}");
+        app.patches->CheckAssetsVersion(SCENE, {}, "1");
+        app.Finish();
+
+        const auto downloader = std::make_shared<Kestrin::DownloadMgr>();
+        auto start = std::chrono::steady_clock::now();
+        downloader->DownloadAssets(content.Uri() + "/0/Set", "Set", true, {});
+        do
+        {
+            app.framework.RunFrames();
+            longest = std::max(longest, std::chrono::nanoseconds(std::chrono::steady_clock::now() - start));
+            start = std::chrono::steady_clock::now();
+        } while (!downloader->IsFinish());
+    }
+    if (content.server.GetRequests(TestContent::RouteOf("Set/d/")).size() > AT_A_TIME)
+        state.SkipWithError("The download asked for more files than it had in flight");
+    const std::chrono::duration<double, std::milli> longestMs = longest;
+    state.counters["longest_frame_ms"] = longestMs.count();
+    state.counters["longest_of_a_frame"] = longestMs.count() * 60 / 1000;
+}
+
 BENCHMARK(HotUpdateByCurlAlone)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HotUpdate)
     ->Args({FILE_COUNT, FILE_SIZE})
@@ -269,6 +306,7 @@ BENCHMARK(HotUpdate)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(HotUpdateAtSixtyFrames)->Arg(100)->Arg(300)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HotUpdateLargeManifest)->Arg(290'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HotUpdateLargeManifestPastBudget)->Arg(290'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HotUpdateCheckUpToDate)
     ->ArgsProduct({{10'000, 100'000}, {1, 0}})
     ->Iterations(1)

@@ -180,10 +180,20 @@ void DownloadMgr::Finish()
 {
     const std::lock_guard lock(m_mutex);
     m_run.onFailure = nullptr;
-    m_run.pending.clear();
+    DropPending();
     m_run.inFlight.clear();
     m_isRunning = false;
     ListWhenDue(); // What is in place stays.
+}
+
+/// The work touches nothing of this, so it may outlive it, and the next run need not wait for it.
+void DownloadMgr::DropPending()
+{
+    if (m_run.pending.empty())
+        return;
+    Tezzo::ThreadPool::SubmitWork(
+        "DownloadMgr::DropPending", "operator()",
+        [dropped = std::make_shared<Digests>(std::exchange(m_run.pending, {}))] { dropped->clear(); });
 }
 
 void DownloadMgr::SetFailureReason(PatchFailureReason reason)

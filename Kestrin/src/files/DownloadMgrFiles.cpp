@@ -196,7 +196,7 @@ void DownloadMgr::StopForBudget(const File& file, PatchFailureReason reason, con
     const std::lock_guard lock(m_mutex);
     NoRetryCanHelp();
     m_run.finishedCount += m_run.pending.size();
-    m_run.pending.clear();
+    DropPending();
     if (!std::exchange(m_run.isBudgetSpent, true))
         return GiveUp(file, reason, message, detail);
 

@@ -55,6 +55,24 @@ std::string FindWhyNoPicture(const Engine::HttpResponse& response)
     return {};
 }
 
+/// Past what `WarnOfRefusedPicture` says: a reply that is no picture, as an error page sent as a success is, and a
+/// picture that cannot be written.
+void WarnOfUnsavedPicture(const std::string& url, const std::string& path, const PictureOutcome& outcome)
+{
+    using enum Engine::Image::Refusal;
+    if (outcome.isSaved || outcome.refusal == SIZE || outcome.refusal == SCANS)
+        return;
+    Tezzo::Report::Warning("LoadImageFromURL", outcome.refusal == NONE ? "Picture cannot be saved"
+                                                                       : "Picture cannot be read and is refused")
+        .Detail("  address: %s, file: %s", ShownAddress(url), path);
+}
+
+void WarnOfUnfetchedPicture(const std::string& url, const std::string& path, const std::string& why)
+{
+    Tezzo::Report::Warning("LoadImageFromURL", "Picture cannot be fetched")
+        .Detail("  address: %s, file: %s, reason: %s", ShownAddress(url), path, why);
+}
+
 } // namespace
 
 void ResourceManager::OnStart()
@@ -76,12 +94,17 @@ void ResourceManager::LoadImageFromURL(const std::string& url, const std::string
         report(false);
     else if (!force && Engine::FileSystem::Instance().IsFile(path))
         report(true);
+    else if (!IsHttpAddress(url))
+    {
+        // The queue would drop it unanswered.
+        WarnOfUnfetchedPicture(url, path, "The address is not http or https");
+        report(false);
+    }
     else
         LoadHttpRequest({.url = url, .onResponse = [this, url, path, report](const Engine::HttpResponse& response) {
                              if (const std::string why = FindWhyNoPicture(response); !why.empty())
                              {
-                                 Tezzo::Report::Warning("LoadImageFromURL", "Picture cannot be fetched")
-                                     .Detail("  address: %s, file: %s, reason: %s", ShownAddress(url), path, why);
+                                 WarnOfUnfetchedPicture(url, path, why);
                                  return report(false);
                              }
                              // The picture is decoded and saved on the pictures' thread, and named here.
@@ -89,6 +112,7 @@ void ResourceManager::LoadImageFromURL(const std::string& url, const std::string
                                             [url, path, report](const PictureOutcome& outcome) {
                                                 WarnOfRefusedPicture("LoadImageFromURL", url, path, outcome,
                                                                      SCREEN_SIZE);
+                                                WarnOfUnsavedPicture(url, path, outcome);
                                                 if (outcome.isSaved)
                                                     Engine::Caches::Instance().ReloadTexture(path);
                                                 report(outcome.isSaved);

@@ -422,5 +422,29 @@ TEST_F(Images, APictureThatCannotBeFetchedIsNamedWithWhyAndARefusalIsAskedOnce)
     }
 }
 
+TEST_F(Images, AReplyThatGivesNoPictureAndAnAddressThatCannotBeAskedSayWhy)
+{
+    constexpr const char* NOT_HTTP = ", reason: The address is not http or https";
+    server.Route("/page", {.body = "<html>" + std::string(200, 'x') + "</html>"});
+    const std::array<std::string, 5> cases[] = {
+        {"base .. '/page?key=secret'", "a.png", "Picture cannot be read and is refused", server.Url(), ""},
+        {"base .. '/big?key=secret'", "a.txt", "Picture cannot be saved", server.Url(), ""},
+        {"'ftp://127.0.0.1/a.png?key=secret'", "a.png", "Picture cannot be fetched", "ftp://127.0.0.1", NOT_HTTP},
+        {"''", "a.png", "Picture cannot be fetched", "(no address)", NOT_HTTP},
+    };
+    for (const auto& [url, file, headline, shown, reason] : cases)
+    {
+        const Tezzo::Testing::TraceCapture trace;
+        RunScript("Kestrin.GetRscMgr():LoadImageFromURL(" + url + ", 'news', '" + file + "', true, Record)");
+        EXPECT_THAT(AwaitRecords(), ElementsAre("false ")) << url;
+        EXPECT_THAT(trace.Text(), HasSubstr("WARNING: LoadImageFromURL - " + headline + "\n  address: " + shown +
+                                            ", file: " + writable.Path("image/news/" + file) + reason + '\n'))
+            << url;
+        EXPECT_EQ(trace.Count("WARNING"), 1U) << url;
+        EXPECT_FALSE(trace.Contains("secret")) << url;
+        EXPECT_FALSE(writable.Has("image/news/" + file)) << url;
+    }
+}
+
 } // namespace
 } // namespace Kestrin

@@ -146,6 +146,9 @@ private:
     void BeginOnceWorkersEnd(std::uint64_t startNumber, const std::function<void()>& begin);
     bool IsStopped() const { return !m_isRunning; }
     void Finish();
+    /// Under the lock. A set may have hundreds of thousands of files waiting, more than a frame frees, so a worker
+    /// frees them.
+    void DropPending();
     void SetFailureReason(PatchFailureReason reason);
     /// For a failure that would come again: the set cannot take its files, a file or the manifest is past its bound,
     /// or no check came first.
