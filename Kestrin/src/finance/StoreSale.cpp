@@ -34,12 +34,13 @@ State& GetState()
     return state;
 }
 
-/// Empty when the data names no product.
+/// Empty when the data names no product. A listed product id comes first, since one such as "100" reads as JSON too.
 std::string NameIn(const std::string& data, const std::vector<std::string>& known)
 {
-    if (const auto record = ParseJson(data))
-        return TextOf(*record, "productId");
-    return std::ranges::count(known, data) != 0 ? data : "";
+    if (std::ranges::count(known, data) != 0)
+        return data;
+    const auto record = ParseJson(data);
+    return record ? TextOf(*record, "productId") : "";
 }
 
 /// True once the sale has ended or been named as long.
