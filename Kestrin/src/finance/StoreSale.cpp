@@ -14,8 +14,7 @@ namespace Kestrin
 namespace
 {
 
-/// The products of the sales that began, most recent last, so that a late answer for one that has left the list
-/// still names it.
+/// How many of the products lately sold are remembered.
 constexpr std::size_t SOLD_NAMES_KEPT = 64;
 
 struct Sale : StoreSale::Ended
@@ -30,6 +29,7 @@ struct State
     std::optional<Sale> sale;
     std::uint64_t lastSerial = 0;
     std::vector<std::string> known;
+    /// The products of the latest sales, most recent last: a late answer for one that has left the list still names it.
     std::vector<std::string> sold;
 };
 
