@@ -14,6 +14,9 @@ namespace Kestrin
 namespace
 {
 
+/// How many of the products lately sold are remembered.
+constexpr std::size_t SOLD_NAMES_KEPT = 64;
+
 struct Sale : StoreSale::Ended
 {
     std::uint64_t serial = 0;
@@ -26,6 +29,8 @@ struct State
     std::optional<Sale> sale;
     std::uint64_t lastSerial = 0;
     std::vector<std::string> known;
+    /// The products of the latest sales, most recent last: a late answer for one that has left the list still names it.
+    std::vector<std::string> sold;
 };
 
 State& GetState()
@@ -34,12 +39,13 @@ State& GetState()
     return state;
 }
 
-/// Empty when the data names no product.
-std::string NameIn(const std::string& data, const std::vector<std::string>& known)
+/// Empty when the data names no product. A product id comes first, since one such as "100" reads as JSON too.
+std::string NameIn(const std::string& data, const State& state)
 {
-    if (const auto record = ParseJson(data))
-        return TextOf(*record, "productId");
-    return std::ranges::count(known, data) != 0 ? data : "";
+    if (std::ranges::count(state.known, data) != 0 || std::ranges::count(state.sold, data) != 0)
+        return data;
+    const auto record = ParseJson(data);
+    return record ? TextOf(*record, "productId") : "";
 }
 
 /// True once the sale has ended or been named as long.
@@ -83,6 +89,10 @@ bool StoreSale::Begin(const std::string& productName, const std::shared_ptr<Stor
     }
     const std::uint64_t serial = ++state.lastSerial;
     state.sale = Sale{{productName, purchase}, serial, Tezzo::Clock::Steady()};
+    std::erase(state.sold, productName);
+    state.sold.push_back(productName);
+    if (state.sold.size() > SOLD_NAMES_KEPT)
+        state.sold.erase(state.sold.begin());
     lock.unlock();
 
     Watch(serial);
@@ -123,7 +133,7 @@ std::optional<StoreSale::Ended> StoreSale::Finish(bool isPurchased, const std::s
         return std::nullopt;
     }
 
-    if (const std::string named = NameIn(data, state.known); !named.empty() && named != state.sale->productName)
+    if (const std::string named = NameIn(data, state); !named.empty() && named != state.sale->productName)
     {
         const std::string selling = state.sale->productName;
         lock.unlock();
@@ -141,6 +151,7 @@ void StoreSale::Forget()
     const std::lock_guard lock(state.mutex);
     state.sale.reset();
     state.known.clear();
+    state.sold.clear();
 }
 
 } // namespace Kestrin

@@ -629,6 +629,44 @@ TEST_F(DepositOnAClock, AStoreOutcomeThatNamesAnotherProductEndsNothing)
     EXPECT_THAT(HearUntilLongAfter(), IsEmpty());
 }
 
+TEST_F(DepositOnAClock, AStoreOutcomeThatIsAListedProductIdNamesItEvenWhenItReadsAsJson)
+{
+    Stock({{"100", 99, "100"}, {"600", 499, "600"}});
+    EXPECT_THAT(List(), ElementsAre("OnProductList true", "1 100 1 100", "2 600 5 600"));
+    java.Set("PurchaseItem", "hold");
+    ASSERT_TRUE(Buy("600"));
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0"));
+
+    Outcome("true", "100"); // A late answer for an earlier sale.
+    EXPECT_THAT(Hear(), IsEmpty());
+    EXPECT_TRUE(trace.Contains("WARNING: OnBuyResult - The store's outcome names another product; it is dropped\n"
+                               "  outcome: 100, selling: 600, ok: 1\n"));
+    Outcome("false", "600");
+    EXPECT_THAT(Hear(), ElementsAre("OnPurchaseResult false 600"));
+    EXPECT_THAT(HearUntilLongAfter(), IsEmpty());
+}
+
+TEST_F(DepositOnAClock, AStoreOutcomeForAProductThatHasLeftTheListEndsNothing)
+{
+    GetReadyToSell();
+    ASSERT_TRUE(Buy("coins.100")); // The desktop store's data is the product.
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0", "OnPurchaseResult true coins.100"));
+    Stock({{"coins.600", 499, "600"}});
+    PushProducts();
+    EXPECT_THAT(Hear(), ElementsAre("OnProductList true", "1 coins.600 5 600"));
+
+    java.Set("PurchaseItem", "hold");
+    ASSERT_TRUE(Buy("coins.600"));
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0"));
+    Outcome("true", "coins.100"); // The store's late second answer for the sale that has ended.
+    EXPECT_THAT(Hear(), IsEmpty());
+    EXPECT_TRUE(trace.Contains("WARNING: OnBuyResult - The store's outcome names another product; it is dropped\n"
+                               "  outcome: coins.100, selling: coins.600, ok: 1\n"));
+    Outcome("false", "Purchase cancelled");
+    EXPECT_THAT(Hear(), ElementsAre("OnPurchaseResult false coins.600"));
+    EXPECT_THAT(HearUntilLongAfter(), IsEmpty());
+}
+
 TEST_F(DepositOnAClock, AStoreThatNeverAnswersIsNamedOnceAfterFiveMinutesAndTheSaleWaitsOn)
 {
     using namespace std::chrono_literals;

@@ -41,8 +41,8 @@ public:
     };
 
     /// The store's outcome ends the sale under way. Nothing, with a warning, when no sale runs or when `data` names
-    /// another product than the one that the store sells. `data` names a product by the "productId" of a purchase
-    /// record in JSON, or by being one of the products that the store lists.
+    /// another product than the one that the store sells. `data` names a product by being one that the store lists or
+    /// was lately asked to sell, or by the "productId" of a purchase record in JSON.
     static std::optional<Ended> Finish(bool isPurchased, const std::string& data);
 
     /// For a new Java side, whose store is selling nothing.
