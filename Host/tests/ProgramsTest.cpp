@@ -215,6 +215,10 @@ TEST_F(Programs, AScriptErrorIsToldOnceAndItsRepeatsAsACount)
          MAIN +
              ":1: module 'KestrinAssets.Lua.gone' not found: no entry 'Lua/gone.lua' in the pack 'KestrinAssets'; no "
              "file 'KestrinAssets/Lua/gone.lua' in the search paths"},
+        // A component's callback.
+        {"Engine.Schedule(function() Kestrin.GetFileMgr():GetFileDataToString('gone', function() error('broken') end) "
+         "end)",
+         MAIN + ":1: broken"},
     };
     for (const auto& [main, error] : cases)
     {

@@ -256,8 +256,9 @@ TEST_F(Deposit, MissingAndFailingCallbacksDoNotCloseTheStore)
             EXPECT_TRUE(Buy("gold")) << table;
             Hear();
         }
-        EXPECT_THAT(trace.Lines(), testing::Not(IsEmpty()));
-        TakeScriptErrors();
+        // Told as the script's errors, and traced no more.
+        EXPECT_THAT(TakeScriptErrors(), testing::Not(IsEmpty())) << table;
+        EXPECT_THAT(trace.Lines(), IsEmpty()) << table;
     }
 }
 
