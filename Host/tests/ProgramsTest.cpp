@@ -215,6 +215,10 @@ TEST_F(Programs, AScriptErrorIsToldOnceAndItsRepeatsAsACount)
          MAIN +
              ":1: module 'KestrinAssets.Lua.gone' not found: no entry 'Lua/gone.lua' in the pack 'KestrinAssets'; no "
              "file 'KestrinAssets/Lua/gone.lua' in the search paths"},
+        // A component's callback.
+        {"Engine.Schedule(function() Kestrin.GetFileMgr():GetFileDataToString('gone', function() error('broken') end) "
+         "end)",
+         MAIN + ":1: broken"},
     };
     for (const auto& [main, error] : cases)
     {
@@ -243,6 +247,16 @@ TEST_F(Programs, ACallThatFailsNamesItselfAtTheScriptsLineAndPcallCatchesIt)
          "return true end\n"
          "print(select(2, pcall(function() game:Join('Echo') end))); Engine.Quit(0) end)",
          MAIN + ":3: bad argument #2 to 'Join' (table expected, got nil)\n"},
+        {"local function try(call) print(select(2, pcall(call))) end\n"
+         "try(function() Kestrin.GetSQLiteComp():Execute() end)\n"
+         "try(function() Kestrin.GetSQLiteComp():ExecuteNonQuery() end)\n"
+         "try(function() Kestrin.GetRscMgr():LoadHttpRequest() end)\n"
+         "try(function() Kestrin.GetNetComp():SendCommand() end)\n"
+         "Engine.Quit(0)",
+         MAIN + ":2: bad argument #1 to 'Execute' (table expected, got nil)\n" + MAIN +
+             ":3: bad argument #1 to 'ExecuteNonQuery' (table expected, got nil)\n" + MAIN +
+             ":4: bad argument #1 to 'LoadHttpRequest' (table expected, got nil)\n" + MAIN +
+             ":5: bad argument #1 to 'SendCommand' (table expected, got nil)\n"},
     };
     for (const auto& [main, told] : cases)
     {

@@ -1,6 +1,7 @@
 #include <Kestrin/core/Processor.h>
 
 #include <Engine/Scheduler.h>
+#include <Kestrin/core/Script.h>
 #include <Tezzo/ExceptionCatcher.h>
 
 #include <algorithm>
@@ -121,7 +122,7 @@ void Processor::TickModules(float seconds)
     m_modules.insert(m_modulesToAdd.begin(), m_modulesToAdd.end());
 
     for (const auto& module : m_modules)
-        Tezzo::RunGuarded([&] { module.second.CallMethod("Process", seconds); });
+        RunScriptCall([&] { module.second.CallMethod("Process", seconds); });
 }
 
 } // namespace Kestrin

@@ -136,10 +136,11 @@ void DeviceUtility::OnUUIDResponse(const Response& response)
 
 void DeviceUtility::RequestSessionToken(const std::string& deviceStorageId)
 {
-    // A setting that is no format for two texts leaves the address empty, and the request fails.
-    const Tezzo::ExceptionCatcher<std::string> url([&] {
-        return Tezzo::Sprintf(ReadSetting(SettingXML::TAG_SESSION_TOKEN_URL), PercentEncode(deviceStorageId), GD);
-    });
+    // A setting that is no format for two texts leaves the address empty, and the request fails. One that is not
+    // configured has been named already.
+    const std::string format = ReadSetting(SettingXML::TAG_SESSION_TOKEN_URL);
+    const Tezzo::ExceptionCatcher<std::string> url(
+        [&] { return format.empty() ? format : Tezzo::Sprintf(format, PercentEncode(deviceStorageId), GD); });
     Send(SettingXML::TAG_SESSION_TOKEN_URL, {.url = url.GetResult()}, &DeviceUtility::OnSessionTokenResponse);
 }
 

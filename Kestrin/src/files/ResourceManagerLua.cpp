@@ -52,6 +52,7 @@ HttpReqElement ReadRequestTable(const LuaRef& table)
 
 void LoadHttpRequestForLua(ResourceManager& resources, const LuaRef& table)
 {
+    RequireTable(table, 1, "LoadHttpRequest");
     resources.LoadHttpRequest(ReadRequestTable(table));
 }
 

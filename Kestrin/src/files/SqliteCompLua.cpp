@@ -35,11 +35,13 @@ LuaRef RunCommand(SqliteComp& databases, LuaRef command, SqliteComp::RowCallback
 
 LuaRef ExecuteNonQueryForLua(SqliteComp& databases, const LuaRef& command)
 {
+    RequireTable(command, 1, "ExecuteNonQuery");
     return RunCommand(databases, command, nullptr);
 }
 
 LuaRef ExecuteForLua(SqliteComp& databases, const LuaRef& command)
 {
+    RequireTable(command, 1, "Execute");
     return RunCommand(databases, command, &HandleData);
 }
 

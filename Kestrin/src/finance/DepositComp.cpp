@@ -17,6 +17,11 @@ namespace Kestrin
 namespace
 {
 
+// The causes of a refused buy, each named once, so that a cause is the same pointer from one call to the next.
+constexpr const char* NO_SESSION = "No session to buy with";
+constexpr const char* NO_LIST = "No product list has been shown";
+constexpr const char* PURCHASE_UNDER_WAY = "A purchase is under way";
+
 /// Quota results take this road, and outcomes the same queue, so they keep their order and none replaces another.
 template <class Method, class... Args>
 void CallOnGlThread(std::weak_ptr<DepositComp> target, Method method, Args... args)
@@ -140,28 +145,30 @@ bool DepositComp::BuyProductWithName(const std::string& productName)
 
     if (std::string running; !m_purchase->Begin(productName, running))
     {
-        Tezzo::Report::Warning("BuyProductWithName", "A purchase is under way")
-            .Detail("  buying: %s, refused: %s", running, productName);
+        if (IsNewRefusal(PURCHASE_UNDER_WAY))
+            Tezzo::Report::Warning("BuyProductWithName", PURCHASE_UNDER_WAY)
+                .Detail("  buying: %s, refused: %s", running, productName);
         return false;
     }
+    m_toldRefusal = nullptr;
     m_store->SendVerifyQuotaCheck(productName, MakeQuotaFunction(productName));
     return true;
 }
 
 /// A buy made inside "OnProductList" or "OnPurchaseResult" is accepted: the list is there, and the purchase under way
-/// keeps to one at a time. A refusal is told once for its cause, until the cause changes.
+/// keeps to one at a time.
 bool DepositComp::CanBuy(const std::string& productName)
 {
-    // Named once, so that a cause is the same pointer from one call to the next.
-    static constexpr const char* NO_SESSION = "No session to buy with";
-    static constexpr const char* NO_LIST = "No product list has been shown";
-
     const char* const refusal = !m_store || !m_store->IsLinked() ? NO_SESSION : !m_hasList ? NO_LIST : nullptr;
-    if (refusal && std::exchange(m_toldRefusal, refusal) != refusal)
+    if (refusal && IsNewRefusal(refusal))
         Tezzo::Report::Warning("BuyProductWithName", refusal).Detail("  refused: %s", productName);
-    if (!refusal)
-        m_toldRefusal = nullptr;
     return !refusal;
+}
+
+/// A refusal is told once for its cause, until the cause changes or a buy is accepted.
+bool DepositComp::IsNewRefusal(const char* cause)
+{
+    return std::exchange(m_toldRefusal, cause) != cause;
 }
 
 /// Made even without a table, since the purchase must hear when its check ends.

@@ -23,7 +23,7 @@ template <class... Args>
 void CallRequiredMethod(const LuaRef& table, std::string_view name, const Args&... args)
 {
     if (!table.IsNil())
-        Tezzo::RunGuarded([&] { table.CallMethod(name, args...); });
+        RunScriptCall([&] { table.CallMethod(name, args...); });
 }
 
 /// For a method that the table may leave out.
@@ -31,7 +31,7 @@ template <class... Args>
 void CallOptionalMethod(const LuaRef& table, std::string_view name, const Args&... args)
 {
     LuaRef method;
-    if (Tezzo::RunGuarded([&] { method = table[name]; }))
+    if (RunScriptCall([&] { method = table[name]; }))
         CallScript(method, table, args...);
 }
 

@@ -29,11 +29,15 @@ HttpReqElement::Variables DeviceForm();
 /// The header line that names a setting's page as the referrer.
 std::string RefererOf(const char* tag);
 
-/// The address that a setting gives as a format. When the two do not fit it is empty, so that the request fails.
+/// The address that a setting gives as a format. When the two do not fit it is empty, so that the request fails; so it
+/// is when the setting is not configured, which has been named already.
 template <class... Args>
 std::string FormatAddress(const char* tag, const Args&... args)
 {
-    return Tezzo::ExceptionCatcher<std::string>([&] { return Tezzo::Sprintf(ReadSetting(tag), args...); }).GetResult();
+    const std::string format = ReadSetting(tag);
+    return Tezzo::ExceptionCatcher<std::string>(
+               [&] { return format.empty() ? format : Tezzo::Sprintf(format, args...); })
+        .GetResult();
 }
 
 /// The handler is called once. A request that is stopped, or has no address, counts as a failed transfer.

@@ -90,7 +90,7 @@ TEST_F(Centre, OtherThreadsMayPostTasksThroughBootAndShutdown)
     }
 }
 
-TEST_F(Centre, ScriptCallsSkipWhatIsNoFunctionAndTraceErrors)
+TEST_F(Centre, ScriptCallsSkipWhatIsNoFunctionAndTellEachErrorOnce)
 {
     const Tezzo::Testing::TraceCapture trace;
     const auto table = Eval<LuaRef>("{n = 2, Add = function(self, x) return self.n + x end, Fail = error}");
@@ -109,8 +109,9 @@ TEST_F(Centre, ScriptCallsSkipWhatIsNoFunctionAndTraceErrors)
 
     EXPECT_TRUE(CallScript(table["Fail"], "spoilt").IsNil());
     EXPECT_TRUE(CallScriptMethod(strict, "Add").IsNil());
-    EXPECT_TRUE(trace.Contains("spoilt") && trace.Contains("strict"));
-    TakeScriptErrors();
+    // Each is told once, as the script's error, and traced no more.
+    EXPECT_THAT(TakeScriptErrors(), ElementsAre(HasSubstr("spoilt"), HasSubstr("strict")));
+    EXPECT_FALSE(trace.Contains("ERROR")) << trace.Text();
 
     RunScript("setmetatable(_G, {__index = function() error('undeclared') end})");
     EXPECT_TRUE(ModuleMgr::GetLuaFunc("Record").IsFunction());

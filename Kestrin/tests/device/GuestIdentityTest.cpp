@@ -291,8 +291,17 @@ TEST_F(GuestIdentity, EveryBadAddressEndsTheChain)
     for (const auto& [setting, address] : cases)
     {
         Restart({{setting, address}});
+        const Tezzo::Testing::TraceCapture trace;
         EXPECT_EQ(LogIn(NATIVE), "") << setting;
         ExpectRecordsAsWritten();
+        // A setting that is not configured is named in its one warning, and the script is told of the step.
+        if (address.empty())
+        {
+            EXPECT_FALSE(trace.Contains("ERROR")) << setting << '\n' << trace.Text();
+            EXPECT_EQ(Device()->GetFailureText(), "The guest log-in's " + std::string(setting) +
+                                                      " request cannot be sent: the setting holds no "
+                                                      "web address");
+        }
     }
 
     Restart({{"GuestLoginUrl", ""}});

@@ -204,7 +204,7 @@ TEST_F(Deposit, ASecondBuyWhileAPurchaseRunsIsRefusedWithAWarningNamingTheFirst)
     EXPECT_FALSE(Buy("coins")) << "while the quota answer is on its way";
     EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0"));
     EXPECT_FALSE(Buy("coins")) << "while the store purchase runs";
-    EXPECT_EQ(trace.Count("WARNING: BuyProductWithName - A purchase is under way"), 2u);
+    EXPECT_EQ(trace.Count("WARNING: BuyProductWithName - A purchase is under way"), 1u) << "told once for its cause";
     EXPECT_TRUE(trace.Contains("A purchase is under way\n  buying: gold, refused: coins\n"));
 
     Outcome("true");
@@ -256,8 +256,9 @@ TEST_F(Deposit, MissingAndFailingCallbacksDoNotCloseTheStore)
             EXPECT_TRUE(Buy("gold")) << table;
             Hear();
         }
-        EXPECT_THAT(trace.Lines(), testing::Not(IsEmpty()));
-        TakeScriptErrors();
+        // Told as the script's errors, and traced no more.
+        EXPECT_THAT(TakeScriptErrors(), testing::Not(IsEmpty())) << table;
+        EXPECT_THAT(trace.Lines(), IsEmpty()) << table;
     }
 }
 
@@ -558,6 +559,13 @@ TEST_F(Deposit, EveryRefusedBuySaysWhyAndABuyInsideACallbackIsAccepted)
     EXPECT_THAT(Hear(), ElementsAre("OnPurchaseResult true gold false"));
     EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(gold)", "PurchaseItem(gold)"));
     EXPECT_EQ(trace.Count("WARNING"), 1u);
+
+    // While one purchase runs, a script that asks every frame is told once too.
+    java.Set("PurchaseItem", "hold");
+    ASSERT_TRUE(Buy("gold"));
+    for (int i = 0; i < 200; ++i)
+        EXPECT_FALSE(Buy("gold"));
+    EXPECT_EQ(trace.Count("WARNING: BuyProductWithName - A purchase is under way"), 1u) << trace.Text();
 }
 
 TEST_F(DepositOnAClock, TheStoreSellsOneProductAtATimeWhateverTheSession)

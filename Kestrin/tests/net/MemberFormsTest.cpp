@@ -1,4 +1,5 @@
 #include <Kestrin/Testing/TestLogin.h>
+#include <Tezzo/Testing/TraceCapture.h>
 
 #include <gmock/gmock.h>
 
@@ -71,7 +72,11 @@ TEST_F(MemberFormsTest, EveryReplyIsAnswered)
 
     Shutdown();
     BootOnline({{"nicknameRegister", ""}});
+    const Tezzo::Testing::TraceCapture trace;
     EXPECT_EQ(Outcome(NAME), "OnRegisterNicknameReponse -1 The request cannot be sent");
+    // Its one warning names the setting; nothing else is traced for it.
+    EXPECT_TRUE(trace.Contains("tag: nicknameRegister")) << trace.Text();
+    EXPECT_FALSE(trace.Contains("ERROR")) << trace.Text();
 }
 
 } // namespace

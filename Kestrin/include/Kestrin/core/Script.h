@@ -2,6 +2,7 @@
 
 #include <Engine/LuaStack.h>
 #include <Kestrin/core/FindComp.h>
+#include <LuaBinding/LuaException.h>
 #include <LuaBinding/Namespace.h>
 #include <Tezzo/ExceptionCatcher.h>
 
@@ -27,14 +28,32 @@ luabridge::ClassTable<T> RegisterComp(const char* className, const char* accesso
     return ScriptNamespace().Function(accessor, &FindComp<T>).template Class<T>(className);
 }
 
-/// Calls a script's callback if it is a function, and returns its result. An error is traced and ends only this
+/// Makes a call into scripts. A script's error ends only this call: the Lua stack has told it already, with its
+/// traceback, so it is not told again; anything else is traced. True when the call returned normally.
+template <class F>
+bool RunScriptCall(F&& call)
+{
+    bool isDone = false;
+    Tezzo::RunGuarded([&] {
+        try
+        {
+            call();
+            isDone = true;
+        }
+        catch (const luabridge::LuaException&)
+        {}
+    });
+    return isDone;
+}
+
+/// Calls a script's callback if it is a function, and returns its result. An error is told once and ends only this
 /// delivery; the result is then nil. The script may replace the callback meanwhile.
 template <class... Args>
 LuaRef CallScript(const LuaRef& function, Args&&... args)
 {
     LuaRef result;
     if (function.IsFunction())
-        Tezzo::RunGuarded([&] { result = function(std::forward<Args>(args)...); });
+        RunScriptCall([&] { result = function(std::forward<Args>(args)...); });
     return result;
 }
 
@@ -61,7 +80,7 @@ template <class... Args>
 LuaRef CallScriptMethod(LuaRef table, std::string_view name, Args&&... args)
 {
     LuaRef method;
-    if (table.IsNil() || !Tezzo::RunGuarded([&] { method = table[name]; }))
+    if (table.IsNil() || !RunScriptCall([&] { method = table[name]; }))
         return {};
     if (!method.IsFunction())
         WarnOfMissingMethod(name);

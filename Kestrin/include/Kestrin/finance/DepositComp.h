@@ -81,6 +81,7 @@ private:
     void ReleaseStore();
     std::shared_ptr<StorePurchase> GetPurchase() const;
     bool CanBuy(const std::string& productName);
+    bool IsNewRefusal(const char* cause);
     void OnRequestList();
     void OnListArrived();
     Vek::GooglePlayModel::QuotaCallback MakeQuotaFunction(const std::string& productName);

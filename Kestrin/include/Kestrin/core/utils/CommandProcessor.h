@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Kestrin/core/Script.h>
 #include <LuaBinding/Namespace.h>
 #include <Vek/Command.h>
 #include <Vek/SequenceCommand.h>
@@ -112,6 +113,7 @@ public:
 private:
     void Send(const LuaRef& table, bool pass)
     {
+        RequireTable(table, 1, pass ? "PassCommand" : "SendCommand");
         if (m_owner)
             m_owner->SendCommand(GetCommandFromLuaTable(table), pass);
     }
