@@ -103,7 +103,8 @@ private:
     void Forget();
 
     bool m_dropsRepeats;
-    std::uint32_t m_sequenceId = 0; ///< Of the list being gathered; 0 before the first.
+    bool m_isFollowing = false;     ///< Any id is a list's own, 0 too; ids are followed from the first part on.
+    std::uint32_t m_sequenceId = 0; ///< Of the list being gathered.
     bool m_isDropped = false;       ///< Its later parts are dropped too.
     std::size_t m_parts = 0;
     std::size_t m_items = 0;
