@@ -59,9 +59,12 @@ void GameComp::ClearCallback()
 void GameComp::Join(const std::string& themeName, const LuaRef& release)
 {
     RequireTable(release, 2, "Join");
-    if (const auto game = m_games.Begin(themeName))
-        game->Join(themeName, {release.Get<Vek::CountryId>("m_contry"), release.Get<std::uint32_t>("m_phase"),
-                               release.Get<std::uint32_t>("m_number")});
+    const auto game = m_games.Begin(themeName);
+    if (!game)
+        return;
+    m_processor.ForgetTexts(); // Each game's server numbers its own.
+    game->Join(themeName, {release.Get<Vek::CountryId>("m_contry"), release.Get<std::uint32_t>("m_phase"),
+                           release.Get<std::uint32_t>("m_number")});
 }
 
 void GameComp::QueueResult(bool isJoined, const char* function, int result)

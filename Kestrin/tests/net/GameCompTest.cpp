@@ -128,6 +128,12 @@ TEST_F(Playing, CommandsOfEveryKindArriveInOrderAndFiveToAFrame)
     EXPECT_EQ(TakeRecords(), (Lines{"OnCommand 50 first", "OnCommand 9 item", "HandleHeader 4", "OnPassCommand 3 {}"}));
     RunFrames();
     EXPECT_EQ(TakeRecords(), (Lines{"HandleHeader 4", "HandleItem [1,2]", "OnCommand 50 last"}));
+
+    // The next game's server numbers its texts afresh.
+    EXPECT_EQ(Await(1, "game:Leave()"), Lines{"OnLeft 0"});
+    EXPECT_EQ(Await(1, "Join('Dice')"), Lines{"OnJoined 0"});
+    base.Push(plain.Wrap({61, Writer().U32(1).U8(true).Text("[3]")}));
+    EXPECT_EQ(Await(2), (Lines{"HandleHeader 1", "HandleItem [3]"}));
 }
 
 TEST_F(Playing, AnExchangeKeepsItsWholeAmounts)
