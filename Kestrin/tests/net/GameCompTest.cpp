@@ -435,6 +435,24 @@ TEST_F(Playing, AJoinOfAnotherOwnerOfTheSessionWhileOneWaitsIsRefused)
     EXPECT_EQ(base.GetFrames(JOIN_GAME).size(), 1u);
 }
 
+TEST_F(Playing, AJoinThatASceneChangeGaveUpDoesNotHoldBackTheNextScenesJoin)
+{
+    LogIn();
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    BeginHeldJoin();
+    EnterScene(2);
+    EnterPlayScene();
+    EXPECT_EQ(Await(1, "Join('Dice')"), Lines{"OnJoined 0"});
+    EXPECT_EQ(Eval<int>("game:GetThemeId()"), 20001);
+
+    // The permit of the join given up comes late: its game is left, and the next scene's game stays.
+    base.SendLateAnswers();
+    ASSERT_TRUE(RunUntil([&] { return base.GetFrames(LEAVE_GAME).size() == 1; }));
+    EXPECT_EQ(Sandbox::Reader(base.GetFrames(LEAVE_GAME)[0].payload).U32(), 0u);
+    EXPECT_EQ(trace.Count("No game waits for this permit; the game is left at once"), 1u);
+    EXPECT_EQ(Await(1, "game:Leave()"), Lines{"OnLeft 0"});
+}
+
 TEST_F(Playing, APermitThatComesAfterTheLogOutJoinsNothing)
 {
     Tezzo::Testing::FakeClock clock;
