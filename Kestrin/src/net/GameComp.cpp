@@ -59,10 +59,13 @@ void GameComp::ClearCallback()
 void GameComp::Join(const std::string& themeName, const LuaRef& release)
 {
     RequireTable(release, 2, "Join");
+    // Each game's server numbers its own texts: a game joined while none is in play starts them afresh.
+    const bool isInPlay = m_games.Ask(&Vek::IGameClient::IsJoined, false) || m_games.IsLeaving();
     const auto game = m_games.Begin(themeName);
     if (!game)
         return;
-    m_processor.ForgetTexts(); // Each game's server numbers its own.
+    if (!isInPlay)
+        m_processor.ForgetTexts();
     game->Join(themeName, {release.Get<Vek::CountryId>("m_contry"), release.Get<std::uint32_t>("m_phase"),
                            release.Get<std::uint32_t>("m_number")});
 }

@@ -129,11 +129,14 @@ TEST_F(Playing, CommandsOfEveryKindArriveInOrderAndFiveToAFrame)
     RunFrames();
     EXPECT_EQ(TakeRecords(), (Lines{"HandleHeader 4", "HandleItem [1,2]", "OnCommand 50 last"}));
 
-    // The next game's server numbers its texts afresh.
+    // The next game's server numbers its texts afresh; a game joined beside it does not cut its text.
     EXPECT_EQ(Await(1, "game:Leave()"), Lines{"OnLeft 0"});
     EXPECT_EQ(Await(1, "Join('Dice')"), Lines{"OnJoined 0"});
-    base.Push(plain.Wrap({61, Writer().U32(1).U8(true).Text("[3]")}));
-    EXPECT_EQ(Await(2), (Lines{"HandleHeader 1", "HandleItem [3]"}));
+    base.Push(plain.Wrap({61, Writer().U32(1).U8(false).Text("[3,")}));
+    EXPECT_EQ(Await(1), Lines{"HandleHeader 1"});
+    EXPECT_EQ(Await(1, "Join('Echo')"), Lines{"OnJoined 0"});
+    base.Push(plain.Wrap({61, Writer().U32(1).U8(true).Text("3]")}));
+    EXPECT_EQ(Await(2), (Lines{"HandleHeader 1", "HandleItem [3,3]"}));
 }
 
 TEST_F(Playing, AnExchangeKeepsItsWholeAmounts)
