@@ -150,18 +150,19 @@ public:
         out = m_items;
     }
 
-    /// Drops the items. If there were any, late parts of their list count as older from now on.
+    /// Drops the items. If there were any, or the list was complete, late parts of it count as older from now on.
     void Reset()
     {
         const std::lock_guard lock(m_mutex);
-        Close(!m_items.empty());
+        Close(IsDone());
         Forget();
     }
 
     std::vector<Item> TakeItems()
     {
         const std::lock_guard lock(m_mutex);
-        Close(!m_items.empty());
+        Close(IsDone());
+        m_isComplete = false;
         return std::exchange(m_items, {});
     }
 
@@ -176,10 +177,18 @@ protected:
     virtual void Close(bool isDone) = 0;
 
     /// Gives back the memory of the items.
-    void Forget() { m_items = std::vector<Item>(); }
+    void Forget()
+    {
+        m_items = std::vector<Item>();
+        m_isComplete = false;
+    }
+
+    /// An empty list that is complete uses up its id too.
+    bool IsDone() const { return m_isComplete || !m_items.empty(); }
 
     mutable Tezzo::Mutex m_mutex;
     std::vector<Item> m_items;
+    bool m_isComplete = false; ///< The last part is in.
     Extra m_extra{};
 };
 
@@ -204,6 +213,7 @@ public:
         if constexpr (!std::is_empty_v<Extra>)
             if (header.isLast)
                 this->m_extra = ReadValue<Extra>(reader);
+        this->m_isComplete = header.isLast;
         return header.isLast;
     }
 
