@@ -34,8 +34,8 @@ SequenceGate::Verdict SequenceGate::Judge(const Part& part)
     constexpr std::uint32_t HALF_WAY = 0x80000000;
 
     const std::uint32_t distance = part.sequenceId - m_sequenceId;
-    const bool isNewer = m_sequenceId != 0 && distance != 0 && distance < HALF_WAY;
-    if (m_sequenceId == 0)
+    const bool isNewer = m_isFollowing && distance != 0 && distance < HALF_WAY;
+    if (!std::exchange(m_isFollowing, true))
         m_sequenceId = part.sequenceId;
     else if (distance > HALF_WAY)
         return Verdict::DROP;

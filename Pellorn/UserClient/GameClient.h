@@ -47,6 +47,8 @@ public:
     bool IsLeft() const override { return m_state == STATE_LEFT; }
     /// A leave has gone to the Base.
     bool HasSentLeave() const { return m_isLeaveSent; }
+    /// The owner has gone; nobody hears of this client any more.
+    bool IsDetached() const { return m_isDetached; }
 
     /// The theme's name, or failing that the address that was joined.
     std::string GetRemoteName() const;

@@ -48,13 +48,14 @@ void UserClient::JoinGame(std::shared_ptr<GameClient> game, const ReleaseVersion
         SendCommandToBase({U2B_JOIN_GAME_BY_IP, RequestJoinGameByIp{endpoint, release}});
 }
 
-/// False when another join waits: this one is refused, and hears so where a permit would be heard.
+/// False when another join waits: this one is refused, and hears so where a permit would be heard. A join whose owner
+/// has gone keeps no place: its permit, if one comes, is left, or completes this join if it names the same theme.
 bool UserClient::AwaitPermit(std::shared_ptr<GameClient> game, const std::string& themeName)
 {
     std::string waitingName;
     {
         const std::lock_guard lock(m_joinMutex);
-        if (!m_pendingGame.Load())
+        if (const auto waiting = m_pendingGame.Load(); !waiting || waiting->IsDetached())
         {
             m_pendingGame = std::move(game);
             m_pendingThemeName = themeName;

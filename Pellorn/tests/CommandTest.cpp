@@ -135,6 +135,13 @@ TEST(SequenceCommandReceiver, ANewerListRestartsAndAnOlderOneIsDropped)
     EXPECT_FALSE(receiver.Receive(PartOf(2, true, 5)));
     EXPECT_TRUE(receiver.Receive(PartOf(3, true, 6)));
     EXPECT_THAT(receiver.TakeItems(), ElementsAre(6));
+
+    // An empty list uses up its id as well: a late copy of it is not a second list.
+    EXPECT_TRUE(receiver.Receive(Part(4, true, std::uint16_t{0})));
+    EXPECT_THAT(receiver.TakeItems(), testing::IsEmpty());
+    EXPECT_FALSE(receiver.Receive(Part(4, true, std::uint16_t{0})));
+    EXPECT_TRUE(receiver.Receive(PartOf(5, true, 7)));
+    EXPECT_THAT(receiver.TakeItems(), ElementsAre(7));
 }
 
 TEST(SequenceCommandReceiver, OnlyTheLastPartCarriesTheExtraValue)

@@ -65,6 +65,12 @@ void CommandReceivers::ClearCallback()
     *this = CommandReceivers(m_observerHeader);
 }
 
+void CommandReceivers::ForgetTexts()
+{
+    for (auto& [type, sequence] : m_sequences)
+        sequence.text = {};
+}
+
 void CommandReceivers::RegisterOnPassCommandCallback(std::uint8_t key, const LuaRef& table)
 {
     if (std::ranges::count(m_passHandlers, key, &PassHandler::key) == 0)

@@ -59,9 +59,15 @@ void GameComp::ClearCallback()
 void GameComp::Join(const std::string& themeName, const LuaRef& release)
 {
     RequireTable(release, 2, "Join");
-    if (const auto game = m_games.Begin(themeName))
-        game->Join(themeName, {release.Get<Vek::CountryId>("m_contry"), release.Get<std::uint32_t>("m_phase"),
-                               release.Get<std::uint32_t>("m_number")});
+    // Each game's server numbers its own texts: a game joined while none is in play starts them afresh.
+    const bool isInPlay = m_games.Ask(&Vek::IGameClient::IsJoined, false) || m_games.IsLeaving();
+    const auto game = m_games.Begin(themeName);
+    if (!game)
+        return;
+    if (!isInPlay)
+        m_processor.ForgetTexts();
+    game->Join(themeName, {release.Get<Vek::CountryId>("m_contry"), release.Get<std::uint32_t>("m_phase"),
+                           release.Get<std::uint32_t>("m_number")});
 }
 
 void GameComp::QueueResult(bool isJoined, const char* function, int result)

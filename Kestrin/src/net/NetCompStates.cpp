@@ -182,6 +182,7 @@ void NetComp::ConnectSession()
         return;
 
     ReleaseSession();
+    m_processor.ForgetTexts();
     const auto session = Vek::IUserClient::Create(this, false);
     m_session = session;
     m_isAbandoned = false;

@@ -128,6 +128,15 @@ TEST_F(Playing, CommandsOfEveryKindArriveInOrderAndFiveToAFrame)
     EXPECT_EQ(TakeRecords(), (Lines{"OnCommand 50 first", "OnCommand 9 item", "HandleHeader 4", "OnPassCommand 3 {}"}));
     RunFrames();
     EXPECT_EQ(TakeRecords(), (Lines{"HandleHeader 4", "HandleItem [1,2]", "OnCommand 50 last"}));
+
+    // The next game's server numbers its texts afresh; a game joined beside it does not cut its text.
+    EXPECT_EQ(Await(1, "game:Leave()"), Lines{"OnLeft 0"});
+    EXPECT_EQ(Await(1, "Join('Dice')"), Lines{"OnJoined 0"});
+    base.Push(plain.Wrap({61, Writer().U32(1).U8(false).Text("[3,")}));
+    EXPECT_EQ(Await(1), Lines{"HandleHeader 1"});
+    EXPECT_EQ(Await(1, "Join('Echo')"), Lines{"OnJoined 0"});
+    base.Push(plain.Wrap({61, Writer().U32(1).U8(true).Text("3]")}));
+    EXPECT_EQ(Await(2), (Lines{"HandleHeader 1", "HandleItem [3,3]"}));
 }
 
 TEST_F(Playing, AnExchangeKeepsItsWholeAmounts)
@@ -427,6 +436,24 @@ TEST_F(Playing, AJoinOfAnotherOwnerOfTheSessionWhileOneWaitsIsRefused)
     EXPECT_EQ(Await(1), Lines{"OnJoined 0"});
     EXPECT_EQ(Eval<int>("game:GetThemeId()"), 10001);
     EXPECT_EQ(base.GetFrames(JOIN_GAME).size(), 1u);
+}
+
+TEST_F(Playing, AJoinThatASceneChangeGaveUpDoesNotHoldBackTheNextScenesJoin)
+{
+    LogIn();
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    BeginHeldJoin();
+    EnterScene(2);
+    EnterPlayScene();
+    EXPECT_EQ(Await(1, "Join('Dice')"), Lines{"OnJoined 0"});
+    EXPECT_EQ(Eval<int>("game:GetThemeId()"), 20001);
+
+    // The permit of the join given up comes late: its game is left, and the next scene's game stays.
+    base.SendLateAnswers();
+    ASSERT_TRUE(RunUntil([&] { return base.GetFrames(LEAVE_GAME).size() == 1; }));
+    EXPECT_EQ(Sandbox::Reader(base.GetFrames(LEAVE_GAME)[0].payload).U32(), 0u);
+    EXPECT_EQ(trace.Count("No game waits for this permit; the game is left at once"), 1u);
+    EXPECT_EQ(Await(1, "game:Leave()"), Lines{"OnLeft 0"});
 }
 
 TEST_F(Playing, APermitThatComesAfterTheLogOutJoinsNothing)

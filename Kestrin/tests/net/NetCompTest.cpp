@@ -271,6 +271,15 @@ TEST_F(NetCompTest, ATextInPiecesFromTheBaseReachesTheScriptAsItWasSent)
         RunFrames(2);
         EXPECT_EQ(TakeRecords(), Lines{text}) << name;
     }
+
+    // The next session numbers its texts afresh.
+    LogOut();
+    LogIn();
+    TakeRecords();
+    base.Push({202, Writer().U32(1).U8(true).Text("[1]")});
+    Settle();
+    RunFrames(2);
+    EXPECT_EQ(TakeRecords(), Lines{"[1]"}) << "a new session";
 }
 
 TEST_F(NetCompTest, AThemeListThatNeverEndsIsDroppedAtItsBoundAndTheNextIsTaken)

@@ -103,7 +103,8 @@ private:
     void Forget();
 
     bool m_dropsRepeats;
-    std::uint32_t m_sequenceId = 0; ///< Of the list being gathered; 0 before the first.
+    bool m_isFollowing = false;     ///< Any id is a list's own, 0 too; ids are followed from the first part on.
+    std::uint32_t m_sequenceId = 0; ///< Of the list being gathered.
     bool m_isDropped = false;       ///< Its later parts are dropped too.
     std::size_t m_parts = 0;
     std::size_t m_items = 0;
@@ -149,18 +150,19 @@ public:
         out = m_items;
     }
 
-    /// Drops the items. If there were any, late parts of their list count as older from now on.
+    /// Drops the items. If there were any, or the list was complete, late parts of it count as older from now on.
     void Reset()
     {
         const std::lock_guard lock(m_mutex);
-        Close(!m_items.empty());
+        Close(IsDone());
         Forget();
     }
 
     std::vector<Item> TakeItems()
     {
         const std::lock_guard lock(m_mutex);
-        Close(!m_items.empty());
+        Close(IsDone());
+        m_isComplete = false;
         return std::exchange(m_items, {});
     }
 
@@ -175,10 +177,18 @@ protected:
     virtual void Close(bool isDone) = 0;
 
     /// Gives back the memory of the items.
-    void Forget() { m_items = std::vector<Item>(); }
+    void Forget()
+    {
+        m_items = std::vector<Item>();
+        m_isComplete = false;
+    }
+
+    /// An empty list that is complete uses up its id too.
+    bool IsDone() const { return m_isComplete || !m_items.empty(); }
 
     mutable Tezzo::Mutex m_mutex;
     std::vector<Item> m_items;
+    bool m_isComplete = false; ///< The last part is in.
     Extra m_extra{};
 };
 
@@ -203,6 +213,7 @@ public:
         if constexpr (!std::is_empty_v<Extra>)
             if (header.isLast)
                 this->m_extra = ReadValue<Extra>(reader);
+        this->m_isComplete = header.isLast;
         return header.isLast;
     }
 

@@ -46,6 +46,8 @@ public:
     /// last: every piece of that id, in order (`Vek::SequenceText`). A "HandleEnd" is never called.
     void AddCallbackForLuaSequenceJsonCommand(int type, const LuaRef& table) { m_sequences[type] = {table, {}}; }
     void RemoveCallbackForLuaSequenceJsonCommand(int type) { m_sequences.erase(type); }
+    /// A new sender numbers its texts afresh: the pieces and ids of the last one are forgotten, the tables kept.
+    void ForgetTexts();
 
     /// To the observer of its type, or else to the sequence of its type, or else to the plain table.
     void Deliver(const Vek::Command& command);
