@@ -22,6 +22,9 @@ public:
     bool IsReadyToStart() override;
     void OnStart() override;
     void OnStop() override;
+    /// The scene that asked is going: a purchase that the server has not approved is abandoned, also when the next
+    /// scene sells, and its late reply starts nothing. One that is approved runs on.
+    void OnChangeSceneStart(int fromScene, int toScene) override;
     void Process(float seconds) override;
     void RegisterLua() override;
 
