@@ -196,6 +196,21 @@ TEST_F(ScriptPictures, EachPickIsAnsweredByItsOwnPicture)
         EXPECT_THAT(records[1], StartsWith(heard));
         EXPECT_THAT(java.TakeCalls(), Contains("PickAndClipImage(180, 180, false, false)").Times(2));
     }
+
+    // A pick at another size is refused at its call, and overtakes nothing.
+    java.Set("PickAndClipImage", "succeed");
+    const std::string pick = "Kestrin.PictureCross.PickAndClipImage(%s, %s, 7, Clip('%s'), false, false)";
+    for (const auto& [firstSide, secondSide, refused, kept] :
+         {std::tuple{"100", "180", "first", "second"}, {"180", "100", "second", "first"}})
+    {
+        SCOPED_TRACE(firstSide);
+        RunScript(Tezzo::Sprintf(pick.c_str(), firstSide, firstSide, "first"));
+        RunScript(Tezzo::Sprintf(pick.c_str(), secondSide, secondSide, "second"));
+        java.WaitForAnswers();
+        RunFrames(2);
+        EXPECT_THAT(TakeRecords(),
+                    ElementsAre(std::string(refused) + " false ", StartsWith(std::string(kept) + " true ")));
+    }
 }
 
 TEST_F(ScriptPictures, GreyStaysGreyAndOnlyARealPictureSpendsANumber)
