@@ -29,11 +29,21 @@ void GooglePlayModel::SetCallBack(std::weak_ptr<GooglePlayModelCallback> callbac
 
 void GooglePlayModel::ClearCallBacks()
 {
-    std::optional<QuotaCheck> abandoned; // Outlives the lock.
     std::unique_lock lock(m_mutex);
     m_callback.reset();
-    m_quotaCheck.swap(abandoned);
-    lock.unlock();
+    DropQuotaCheck(lock);
+}
+
+void GooglePlayModel::AbandonQuotaCheck()
+{
+    std::unique_lock lock(m_mutex);
+    DropQuotaCheck(lock);
+}
+
+void GooglePlayModel::DropQuotaCheck(Tezzo::Mutex::UniqueLock& lock)
+{
+    const std::optional<QuotaCheck> abandoned = std::exchange(m_quotaCheck, std::nullopt);
+    lock.unlock(); // The check's callback is destroyed outside the lock.
 
     if (abandoned)
         DisarmWait(APP_STORE_EVENT_TYPE_APPROVE_QUOTA_CHECK);

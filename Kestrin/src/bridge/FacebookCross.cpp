@@ -8,10 +8,10 @@ namespace Kestrin
 namespace
 {
 
-auto& s_callback = CallbackSlot<FacebookCross::LoginCallback>::Create(Answers::EVERY);
-auto& OnFBGetFriendsResult = CallbackSlot<FacebookCross::FriendsCallback>::Create(Answers::EVERY);
-auto& OnFBInviteFriendSuccess = CallbackSlot<FacebookCross::InviteCallback>::Create(Answers::EVERY);
-auto& OnFBPostResult = CallbackSlot<FacebookCross::PostCallback>::Create(Answers::EVERY);
+auto& s_callback = CallbackSlot<FacebookCross::LoginCallback>::Create();
+auto& OnFBGetFriendsResult = CallbackSlot<FacebookCross::FriendsCallback>::Create();
+auto& OnFBInviteFriendSuccess = CallbackSlot<FacebookCross::InviteCallback>::Create();
+auto& OnFBPostResult = CallbackSlot<FacebookCross::PostCallback>::Create();
 
 void DeliverFriends(Java::Texts names, Java::Texts pictureUrls)
 {

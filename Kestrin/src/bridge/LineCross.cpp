@@ -8,7 +8,7 @@ namespace Kestrin
 namespace
 {
 
-auto& m_callback = CallbackSlot<LineCross::LoginCallback>::Create(Answers::EVERY);
+auto& m_callback = CallbackSlot<LineCross::LoginCallback>::Create();
 
 } // namespace
 

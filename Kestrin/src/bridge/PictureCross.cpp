@@ -1,7 +1,7 @@
 #include <Kestrin/bridge/PictureCross.h>
 
-#include "CallbackSlot.h"
 #include "JavaSide.h"
+#include "PickSlot.h"
 
 #include <Tezzo/Report.h>
 
@@ -10,18 +10,28 @@ namespace Kestrin
 namespace
 {
 
-// Java's picker answers the latest pick and names none: a pick that another overtakes is answered as cancelled.
-auto& g_pickClipImageCB = CallbackSlot<PictureCross::ClipCallback>::Create(Answers::FIRST);
-auto& g_pickImageCB = CallbackSlot<PictureCross::GalleryCallback>::Create(Answers::FIRST);
+auto& g_pickClipImageCB = PickSlot<PictureCross::ClipCallback>::Create();
+auto& g_pickImageCB = PickSlot<PictureCross::GalleryCallback>::Create();
 
-template <class Callback, class... Cancel>
-void Overtake(const char* call, CallbackSlot<Callback>& slot, Callback callback, const Cancel&... cancel)
+/// Keeps the pick, and asks `java` for it when `isAsked`: a pick that it overtakes is answered as cancelled, and so is
+/// one that Java cannot be asked for.
+template <class Callback, class Java, class... Cancel>
+void Pick(const char* call, PickSlot<Callback>& slot, Callback callback, bool isAsked, const Java& java,
+          const Cancel&... cancel)
 {
-    if (const Callback overtaken = slot.Store(std::move(callback)))
+    typename PickSlot<Callback>::Ticket ticket = 0;
+    if (const Callback overtaken = slot.Begin(std::move(callback), isAsked, ticket))
     {
         Tezzo::Report::Warning(call, "A pick waits for its picture; the new one takes its place")
             .Detail("  the waiting one is answered as cancelled");
         overtaken(cancel...);
+    }
+    if (!isAsked || java())
+        return;
+    if (const Callback unasked = slot.Withdraw(ticket))
+    {
+        Tezzo::Report::Warning(call, "No picker could start the pick").Detail("  it is answered as cancelled");
+        unasked(cancel...);
     }
 }
 
@@ -54,15 +64,17 @@ bool PictureCross::GetCanOpenCamera()
 
 void PictureCross::PickAndClipImage(int width, int height, ClipCallback onPicked, bool firstFlag, bool secondFlag)
 {
-    Overtake("PickAndClipImage", g_pickClipImageCB, std::move(onPicked), false, std::string());
-    Java::Call(APP_ACTIVITY, "PickAndClipImage", width, height, firstFlag, secondFlag);
+    Pick(
+        "PickAndClipImage", g_pickClipImageCB, std::move(onPicked), true,
+        [=] { return Java::Call(APP_ACTIVITY, "PickAndClipImage", width, height, firstFlag, secondFlag); }, false,
+        std::string());
 }
 
 void PictureCross::PickImageFromGallery(bool open, GalleryCallback onPicked)
 {
-    Overtake("PickImageFromGallery", g_pickImageCB, std::move(onPicked), false, std::string(), 0, 0, std::string());
-    if (open)
-        Java::Call(APP_ACTIVITY, "PickImageFromGallery");
+    Pick(
+        "PickImageFromGallery", g_pickImageCB, std::move(onPicked), open,
+        [] { return Java::Call(APP_ACTIVITY, "PickImageFromGallery"); }, false, std::string(), 0, 0, std::string());
 }
 
 JAVA_EXPORT void Java_org_appshell_cpp_UserPictureChanger_picSavedCallBack(JNIEnv* env, jclass, jstring path)

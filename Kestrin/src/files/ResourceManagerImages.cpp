@@ -43,37 +43,36 @@ PictureOutcome SaveImage(const std::string& body, const std::string& path)
     return outcome;
 }
 
-/// Why a reply gives no picture; empty when it may.
-std::string FindWhyNoPicture(const Engine::HttpResponse& response)
+} // namespace
+
+std::string FindWhyNoPicture(const Engine::HttpResponse& response, std::size_t minBytes)
 {
     if (!response.succeeded)
         return response.errorText;
     if (!response.IsAccepted())
         return Tezzo::Sprintf("HTTP status %d", response.status);
-    if (response.body.size() < MIN_IMAGE_BYTES)
+    if (response.body.size() < minBytes)
         return Tezzo::Sprintf("The reply has %u bytes, fewer than any picture", response.body.size());
     return {};
 }
 
-/// Past what `WarnOfRefusedPicture` says: a reply that is no picture, as an error page sent as a success is, and a
-/// picture that cannot be written.
-void WarnOfUnsavedPicture(const std::string& url, const std::string& path, const PictureOutcome& outcome)
+void WarnOfUnsavedPicture(const char* function, const std::string& url, const std::string& path,
+                          const PictureOutcome& outcome)
 {
     using enum Engine::Image::Refusal;
     if (outcome.isSaved || outcome.refusal == SIZE || outcome.refusal == SCANS)
         return;
-    Tezzo::Report::Warning("LoadImageFromURL", outcome.refusal == NONE ? "Picture cannot be saved"
-                                                                       : "Picture cannot be read and is refused")
+    Tezzo::Report::Warning(function, outcome.refusal == NONE ? "Picture cannot be saved"
+                                                             : "Picture cannot be read and is refused")
         .Detail("  address: %s, file: %s", ShownAddress(url), path);
 }
 
-void WarnOfUnfetchedPicture(const std::string& url, const std::string& path, const std::string& why)
+void WarnOfUnfetchedPicture(const char* function, const std::string& url, const std::string& path,
+                            const std::string& why)
 {
-    Tezzo::Report::Warning("LoadImageFromURL", "Picture cannot be fetched")
+    Tezzo::Report::Warning(function, "Picture cannot be fetched")
         .Detail("  address: %s, file: %s, reason: %s", ShownAddress(url), path, why);
 }
-
-} // namespace
 
 void ResourceManager::OnStart()
 {
@@ -97,14 +96,14 @@ void ResourceManager::LoadImageFromURL(const std::string& url, const std::string
     else if (!IsHttpAddress(url))
     {
         // The queue would drop it unanswered.
-        WarnOfUnfetchedPicture(url, path, "The address is not http or https");
+        WarnOfUnfetchedPicture("LoadImageFromURL", url, path, "The address is not http or https");
         report(false);
     }
     else
         LoadHttpRequest({.url = url, .onResponse = [this, url, path, report](const Engine::HttpResponse& response) {
-                             if (const std::string why = FindWhyNoPicture(response); !why.empty())
+                             if (const std::string why = FindWhyNoPicture(response, MIN_IMAGE_BYTES); !why.empty())
                              {
-                                 WarnOfUnfetchedPicture(url, path, why);
+                                 WarnOfUnfetchedPicture("LoadImageFromURL", url, path, why);
                                  return report(false);
                              }
                              // The picture is decoded and saved on the pictures' thread, and named here.
@@ -112,7 +111,7 @@ void ResourceManager::LoadImageFromURL(const std::string& url, const std::string
                                             [url, path, report](const PictureOutcome& outcome) {
                                                 WarnOfRefusedPicture("LoadImageFromURL", url, path, outcome,
                                                                      SCREEN_SIZE);
-                                                WarnOfUnsavedPicture(url, path, outcome);
+                                                WarnOfUnsavedPicture("LoadImageFromURL", url, path, outcome);
                                                 if (outcome.isSaved)
                                                     Engine::Caches::Instance().ReloadTexture(path);
                                                 report(outcome.isSaved);

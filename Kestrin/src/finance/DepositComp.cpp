@@ -91,6 +91,14 @@ void DepositComp::ReleaseStore()
         purchase->AbandonCheck(); // A sale that has begun runs on, and its outcome is kept.
 }
 
+void DepositComp::OnChangeSceneStart(int /*fromScene*/, int /*toScene*/)
+{
+    if (m_store)
+        m_store->AbandonQuotaCheck();
+    if (m_purchase)
+        m_purchase->AbandonCheck();
+}
+
 std::shared_ptr<StorePurchase> DepositComp::GetPurchase() const
 {
     const std::lock_guard lock(m_purchaseMutex);
@@ -171,13 +179,21 @@ bool DepositComp::IsNewRefusal(const char* cause)
     return std::exchange(m_toldRefusal, cause) != cause;
 }
 
-/// Made even without a table, since the purchase must hear when its check ends.
+/// Made even without a table, since the purchase must hear when its check ends. It hears before the store is asked,
+/// so that an approval is told only for a sale that goes ahead.
 Vek::GooglePlayModel::QuotaCallback DepositComp::MakeQuotaFunction(const std::string& productName)
 {
     return [self = weak_from_this(), callbacks = m_callbacks, purchase = m_purchase, productName](std::int32_t code) {
-        // An approved purchase runs on until its outcome.
+        // An approved purchase runs on until its outcome, unless its check was abandoned meanwhile.
         if (code != Vek::APP_STORE_PURCHASE_GRANTED)
             purchase->EndCheck(productName);
+        else if (!purchase->StartSale(productName))
+        {
+            Tezzo::Report::Warning("OnQuotaReply", "The purchase was abandoned before its approval came; it starts "
+                                                   "nothing")
+                .Detail("  product: %s", productName);
+            return;
+        }
         CallOnGlThread(self, &DepositComp::OnQuotaResult, callbacks, code);
     };
 }
@@ -194,8 +210,8 @@ void DepositComp::OnQuotaResult(const LuaRef& callbacks, std::int32_t code)
 bool DepositComp::PurchaseItem(const std::string& productId)
 {
     const auto purchase = GetPurchase();
-    if (!purchase || !purchase->StartSale(productId))
-        return false; // Its check was abandoned meanwhile.
+    if (!purchase || !purchase->IsSelling(productId))
+        return false; // Its check was abandoned before the approval.
 
     // The store may answer before the Java side returns.
     if (std::string selling; !StoreSale::Begin(productId, purchase, selling))

@@ -58,7 +58,8 @@ void FinanceComp::Process(float)
     m_collector.GetInbox().RunBatch([this](const Command& command) { HandleCommand(command); });
     TakeResults();
     TakeUpLeftWait();
-    m_collector.SendDueRequests();
+    if (const auto asked = m_collector.SendDueRequests(); !asked.empty())
+        m_results->AwaitResult(asked);
 }
 
 /// That of an earlier finance component, once the script listens: its prizes are asked for again at its bound, unless

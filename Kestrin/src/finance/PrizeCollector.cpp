@@ -47,11 +47,11 @@ void PrizeCollector::Send(const Vek::Command& command)
         m_channel->SendCommand(command);
 }
 
-void PrizeCollector::SendDueRequests()
+std::vector<std::uint32_t> PrizeCollector::SendDueRequests()
 {
     EndOverdueCollecting();
     if (!IsAvailable())
-        return;
+        return {};
 
     SendListRequestIfDue();
     if (!m_opening.empty())
@@ -60,7 +60,8 @@ void PrizeCollector::SendDueRequests()
             Send(command);
     }
     else if (!m_pending.empty() && !m_isCollecting)
-        SendCollectRequest();
+        return SendCollectRequest();
+    return {};
 }
 
 std::uint8_t PrizeCollector::TakePrizeType(const Vek::Command& command)
@@ -97,17 +98,19 @@ void PrizeCollector::Keep(const Vek::PrizeItemContent& item, const std::wstring&
                               Tezzo::NarrowString(currencyName)};
 }
 
-void PrizeCollector::SendCollectRequest()
+std::vector<std::uint32_t> PrizeCollector::SendCollectRequest()
 {
     Vek::ReqPrizeIds request;
+    std::vector<std::uint32_t> asked;
     auto prize = m_pending.begin();
     for (std::uint32_t& id : request.ids)
         if (prize != m_pending.end())
-            id = (prize++)->first;
+            asked.push_back(id = (prize++)->first);
 
     m_isCollecting = true;
     m_collectDeadline = Tezzo::Clock::Steady() + COLLECT_TIMEOUT;
     Send({Vek::FINANCE_U2S_COLLECT_PRIZES, request});
+    return asked;
 }
 
 Vek::GetPrizeItemResults PrizeCollector::TakeCollectResult(const Vek::Command& command)

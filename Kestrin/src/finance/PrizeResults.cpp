@@ -24,12 +24,31 @@ PrizeResults::~PrizeResults()
         for (const EXCHANGE_ITEM_DATA& prize : collected)
             Tezzo::Report::Warning("~PrizeResults", "The session ended before a finance component reported the prize")
                 .Detail("  id: %u, amount: %u, text: %s", prize.id, prize.amount, prize.text);
+    if (!m_asked.empty())
+        WarnOfUnansweredRequest();
+}
+
+void PrizeResults::WarnOfUnansweredRequest() const
+{
+    auto warning = Tezzo::Report::Warning("~PrizeResults", "The session ended before the result of collecting its "
+                                                           "prizes came; they may have been paid");
+    for (const auto& [id, prize] : m_due)
+        if (m_asked.contains(id))
+            warning.Detail("  id: %u, amount: %u, text: %s", id, prize.amount, prize.text);
 }
 
 void PrizeResults::Expect(const EXCHANGE_ITEM_DATA& prize)
 {
     const std::lock_guard lock(m_mutex);
     m_due[prize.id] = prize;
+}
+
+void PrizeResults::AwaitResult(const std::vector<std::uint32_t>& ids)
+{
+    const std::lock_guard lock(m_mutex);
+    for (const std::uint32_t id : ids)
+        if (m_due.contains(id))
+            m_asked.insert(id);
 }
 
 bool PrizeResults::HasCollected(std::uint32_t id) const
@@ -70,6 +89,7 @@ void PrizeResults::Match(const Vek::GetPrizeItemResults& results)
             continue;
         collected.push_back(std::move(prize->second));
         m_due.erase(prize);
+        m_asked.erase(result.id);
         Remember(result.id);
     }
     if (!collected.empty())

@@ -44,6 +44,12 @@ bool StorePurchase::StartSale(const std::string& productName)
     return true;
 }
 
+bool StorePurchase::IsSelling(const std::string& productName) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_running && m_running->isSelling && m_running->productName == productName;
+}
+
 void StorePurchase::EndCheck(const std::string& productName)
 {
     const std::lock_guard lock(m_mutex);

@@ -205,12 +205,17 @@ void AvatarLoader::OnDownloaded(AccountId account, AvatarType type, const Engine
     if (FindAvatar(account).type != type)
         return;
 
-    if (!response.IsAccepted() || (type != AVATAR_FACEBOOK && response.body.size() <= PLACEHOLDER_SIZE))
+    const std::string url = response.request ? response.request->url : std::string();
+    const std::size_t minBytes = type == AVATAR_FACEBOOK ? 0 : PLACEHOLDER_SIZE + 1;
+    if (const std::string why = FindWhyNoPicture(response, minBytes); !why.empty())
+    {
+        WarnOfUnfetchedPicture("LoadAvatar", url, PathOf(account), why);
         return OnLoaded(account, false, type, {});
+    }
     const Engine::ByteView picture = Engine::AsBytes(response.body);
     if (type == AVATAR_FACEBOOK && account == OwnAccount())
         UploadImage(picture);
-    SavePicture(account, type, response.request ? response.request->url : std::string(), picture);
+    SavePicture(account, type, url, picture);
 }
 
 /// The picture is decoded, cut and saved on the pictures' thread, and delivered here.
@@ -226,6 +231,7 @@ void AvatarLoader::OnSaved(AccountId account, AvatarType type, const std::string
                            const PictureOutcome& outcome)
 {
     WarnOfRefusedPicture("LoadAvatar", origin, path, outcome, AVATAR_SIZE);
+    WarnOfUnsavedPicture("LoadAvatar", origin, path, outcome);
     OnLoaded(account, outcome.isSaved, type, outcome.isSaved ? path : std::string());
 }
 

@@ -29,7 +29,9 @@ std::optional<Image> CutDisc(const Image& picture)
     return Image::FromRgba(std::move(rgba), AVATAR_SIDE, AVATAR_SIDE);
 }
 
-std::optional<Image> Decode(Engine::ByteView encoded, bool circle, PictureOutcome& outcome)
+} // namespace
+
+std::optional<Image> DecodeAvatarPicture(Engine::ByteView encoded, bool circle, PictureOutcome& outcome)
 {
     const auto admits = [&outcome](Image::Size stated) {
         outcome.stated = stated;
@@ -41,18 +43,10 @@ std::optional<Image> Decode(Engine::ByteView encoded, bool circle, PictureOutcom
     return circle ? CutDisc(*picture) : picture;
 }
 
-} // namespace
-
-std::optional<Image> DecodeAvatarPicture(Engine::ByteView encoded, bool circle)
-{
-    PictureOutcome ignored;
-    return Decode(encoded, circle, ignored);
-}
-
 PictureOutcome SaveAvatarPicture(Engine::ByteView encoded, bool circle, const std::string& path)
 {
     PictureOutcome outcome;
-    const auto picture = Decode(encoded, circle, outcome);
+    const auto picture = DecodeAvatarPicture(encoded, circle, outcome);
     outcome.isSaved = picture && picture->Save(path);
     return outcome;
 }

@@ -469,6 +469,25 @@ TEST_F(DepositOnAClock, AQuotaReplyAfterASceneChangeBuysNothingInTheNextScene)
     EXPECT_TRUE(trace.Contains(StrayReply("coins.100", "coins.600")));
 }
 
+TEST_F(DepositOnAClock, AQuotaReplyAfterASceneChangeBuysNothingInANextSceneThatSellsToo)
+{
+    GetReadyToSell();
+    requests.Misbehave(98, Misdeed::ANSWER_LATE);
+    ASSERT_TRUE(Buy("coins.100"));
+    EXPECT_THAT(Hear(), IsEmpty());
+    EnterStore(2); // The component stays, and so does its list.
+
+    const Tezzo::Testing::TraceCapture warnings(Tezzo::Trace::LEVEL_INFO);
+    ASSERT_TRUE(Buy("coins.600")) << "the abandoned purchase holds nothing back";
+    EXPECT_THAT(Hear(), ElementsAre("OnQuotaCheckResult 0", "OnPurchaseResult true coins.600"));
+    requests.SendLateAnswers();
+    EXPECT_THAT(Hear(), IsEmpty());
+    EXPECT_THAT(HearUntilLongAfter(), IsEmpty());
+    EXPECT_THAT(java.TakeCalls(), ElementsAre("PurchaseItem(coins.600)"));
+    EXPECT_EQ(warnings.Count("WARNING"), 1u) << warnings.Text();
+    EXPECT_TRUE(warnings.Contains("  reply: coins.100, waiting: none, last checked: coins.600\n"));
+}
+
 TEST_F(DepositOnAClock, APurchaseApprovedBeforeASceneChangeIsReportedOnceInTheSceneThatHearsIt)
 {
     java.Set("PurchaseItem", "hold");

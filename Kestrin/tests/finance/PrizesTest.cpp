@@ -278,6 +278,41 @@ TEST_F(PrizesOnAClock, ACollectionWhoseResultIsLostIsAskedForAgainByTheFinanceCo
     }
 }
 
+TEST_F(PrizesOnAClock, ACollectionWhoseResultHasNotComeWhenTheSessionEndsIsNamedInOneWarning)
+{
+    const std::pair<const char*, std::function<void()>> endings[] = {
+        {"a log-out", [] { LogOut(); }},
+        {"the link drops",
+         [this] {
+             base.CloseAll();
+             EnterScene(NetComp::LOGIN_SCENE);
+         }},
+    };
+    for (const auto& [ending, end] : endings)
+    {
+        SCOPED_TRACE(ending);
+        if (!Net()->IsConnected())
+            LogIn("net:StartLoginByAccount('bob', 'secret', '0')"); // Alice's prizes are paid.
+        Offer({{9, 25000, u"first"}, {4, 15000, u"second"}});
+        requests.Misbehave(13, Sandbox::Dispatcher::Misdeed::LOSE_ANSWER);
+        EnterScene(1, {CompId::FINANCE});
+        RunScript("Kestrin.GetFinanceComp():SetAutoGetPrizeCallback(Record)");
+        AwaitAnswers();
+        EXPECT_THAT(Converse(), ElementsAre(typeQuery, moneyQuery, listRequest, CollectRequest({4, 9})));
+        EXPECT_EQ(FindSession()->GetMoney(Vek::CURRENCY_GOLD_COINS), 40000) << "the Base has paid";
+
+        const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
+        end();
+        EXPECT_TRUE(RunUntil([&] {
+            return trace.Contains("WARNING: ~PrizeResults - The session ended before the result of collecting its "
+                                  "prizes came; they may have been paid\n  id: 4, amount: 15000, text: second\n"
+                                  "  id: 9, amount: 25000, text: first\n");
+        })) << trace.Text();
+        EXPECT_EQ(trace.Count("WARNING: ~PrizeResults"), 1u);
+        EXPECT_THAT(TakeRecords(), IsEmpty());
+    }
+}
+
 TEST_F(PrizesOnAClock, APrizeThatAStaleListStillShowsIsToldOnce)
 {
     using namespace std::chrono_literals;

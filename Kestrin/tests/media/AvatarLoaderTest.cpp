@@ -96,30 +96,42 @@ TEST_F(Avatars, APictureIsDownloadedOnceADay)
     EXPECT_EQ(CountDownloads(), 3u);
 }
 
-TEST_F(Avatars, AFailureBlocksTheAccountForTheDay)
+TEST_F(Avatars, AFailureBlocksTheAccountForTheDayAndSaysWhy)
 {
     Start({{"avatarMod", "-1"}});
-    const Sandbox::WebResponse failures[] = {
-        {.body = std::string(200, 'x')},
-        {.body = AvatarService::Draw("small", 179)},
-        {.status = 404, .body = AvatarService::Draw("error page")},
-        {.fault = Sandbox::WebFault::DROP},
+    const std::string picture = AvatarService::Draw("cut");
+    const std::pair<Sandbox::WebResponse, std::string> failures[] = {
+        {{.body = std::string(200, 'x')}, "Picture cannot be read and is refused"},
+        {{.body = picture.substr(0, picture.size() / 2)}, "Picture cannot be read and is refused"},
+        {{.body = AvatarService::Draw("small", 179)}, "Picture is not of an avatar's size and is refused"},
+        {{.body = "tiny"}, "Picture cannot be fetched"},
+        {{.status = 404, .body = AvatarService::Draw("error page")}, "Picture cannot be fetched"},
+        {{.body = picture, .fault = Sandbox::WebFault::CUT}, "Picture cannot be fetched"},
+        {{.fault = Sandbox::WebFault::DROP}, "Picture cannot be fetched"},
     };
 
     int account = std::numeric_limits<int>::min();
-    for (const auto& failure : failures)
+    for (const auto& [failure, headline] : failures)
     {
+        SCOPED_TRACE(headline);
         web.Route(AvatarService::ACCOUNT_PATH, failure);
+        const Tezzo::Testing::TraceCapture trace;
         EXPECT_GT(Load(account), 0);
         EXPECT_EQ(Await(), Lines{"false 1 "});
+        EXPECT_THAT(trace.Text(), HasSubstr("WARNING: LoadAvatar - " + headline + "\n  address: " + web.Url() +
+                                            ", file: " + File(account)));
+        EXPECT_EQ(trace.Count("WARNING"), 1u) << trace.Text();
         EXPECT_EQ(Load(account++), -1);
         TakeRecords();
     }
 
     AvatarService::Mount(web);
     std::filesystem::create_directory(File(7));
+    const Tezzo::Testing::TraceCapture trace;
     Load(7);
     EXPECT_EQ(Await(), Lines{"false 1 "}) << "the file cannot be written";
+    EXPECT_TRUE(trace.Contains("WARNING: LoadAvatar - Picture cannot be saved\n  address: " + web.Url() +
+                               ", file: " + File(7) + "\n"));
     EXPECT_EQ(Load(0), -1);
 }
 
@@ -184,6 +196,22 @@ TEST_F(Avatars, NeitherABadSettingNorASceneChangeLeavesAnAccountLoading)
     sceneChanged.set_value();
     Load(7);
     EXPECT_EQ(Await(), Lines{"true 1 " + File(7)});
+}
+
+TEST_F(Avatars, WithoutAJavaSideEveryPickIsAnsweredFalseAndSaysWhy)
+{
+    Start();
+    LogIn();
+    const Tezzo::Testing::TraceCapture trace;
+    RunScript(R"(
+        avatars:LoadCostomerAvatar(Record)
+        Kestrin.PictureCross.PickAndClipImage(180, 180, 7, Recorder(), false, false)
+        Kestrin.PictureCross.PickImageFromGallery(true, Record))");
+    RunFrames(3);
+    EXPECT_EQ(TakeRecords(), (Lines{"false 3 ", "PickAndClipImageForLuaCallback false ", "false  0 0 "}));
+    EXPECT_EQ(trace.Count("WARNING: PickAndClipImage - No picker could start the pick"), 2u) << trace.Text();
+    EXPECT_EQ(trace.Count("WARNING: PickImageFromGallery - No picker could start the pick"), 1u);
+    EXPECT_EQ(trace.Count("WARNING"), 3u);
 }
 
 TEST_F(Avatars, UploadsWaitForTheCodeAndCarryTheLatestPicture)

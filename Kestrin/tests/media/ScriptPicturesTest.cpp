@@ -87,10 +87,45 @@ TEST_F(ScriptPictures, APickedPictureIsSavedAsADiscUploadedAndReported)
                                                    "Content-Length: " + std::to_string(request.body.size())}));
 }
 
-TEST_F(ScriptPictures, ACancelIsReportedButAWrongSizeOrAMissingCallbackEndsSilently)
+TEST_F(ScriptPictures, APickThatCannotBeKeptIsAnsweredFalseAndSaysWhyButAMissingCallbackEndsSilently)
 {
-    for (const std::string arguments : {"200, 180, 7, Recorder()", "180, 180, 7, {}", "180, 180, 7, nil"})
+    for (const std::string arguments : {"180, 180, 7, {}", "180, 180, 7, nil"})
         EXPECT_THAT(Pick("PickAndClipImage(" + arguments + ", false, false)"), IsEmpty()) << arguments;
+    java.TakeCalls();
+
+    // The size alone decides, at the call.
+    for (const auto& [size, stated] : {std::pair{"200, 180", "200 x 180"}, {"180, 100", "180 x 100"}})
+    {
+        const Tezzo::Testing::TraceCapture trace;
+        EXPECT_THAT(Pick(std::string("PickAndClipImage(") + size + ", 7, Recorder(), false, false)"),
+                    ElementsAre("PickAndClipImageForLuaCallback false "));
+        EXPECT_TRUE(trace.Contains(
+            std::string("WARNING: PickAndClipImage - A picked picture is kept only at 180 x 180; the pick "
+                        "is refused\n  size: ") +
+            stated + "\n"))
+            << trace.Text();
+        EXPECT_EQ(trace.Count("WARNING"), 1u);
+        EXPECT_THAT(java.TakeCalls(), Not(Contains(StartsWith("PickAndClipImage"))));
+    }
+
+    // A picture that the Java side gives at another size, or that is no picture.
+    ASSERT_TRUE(Image::FromRgba(Bytes(200 * 200 * 4, 90), 200, 200)->Save(writable.Path("large.png")));
+    const std::pair<std::string, std::string> pictures[] = {
+        {writable.Path("large.png"), "Picture is not of an avatar's size and is refused"},
+        {writable.Write("broken.png", Tezzo::Base64Decode(GREY_PICTURE).substr(0, 60)),
+         "Picture cannot be read and is refused"},
+    };
+    for (const auto& [picture, headline] : pictures)
+    {
+        const Tezzo::Testing::TraceCapture trace;
+        java.Set("picture", picture);
+        EXPECT_THAT(Pick("PickAndClipImage(180, 180, 7, Recorder(), false, false)"),
+                    ElementsAre("PickAndClipImageForLuaCallback false "));
+        EXPECT_TRUE(
+            trace.Contains("WARNING: PickAndClipImage - " + headline + "\n  address: (no address), file: " + picture))
+            << trace.Text();
+        EXPECT_EQ(trace.Count("WARNING"), 1u);
+    }
     EXPECT_TRUE(std::filesystem::is_empty(writable.Path("Avatar")));
 
     java.Set("PickAndClipImage", "fail");
@@ -130,12 +165,51 @@ TEST_F(ScriptPictures, APickThatAnotherOvertakesIsAnsweredAsCancelledAndEachPick
         EXPECT_THAT(Pick(Tezzo::Sprintf(call.c_str(), "second")), ElementsAre("first" + cancelled));
         EXPECT_EQ(trace.Count("A pick waits for its picture; the new one takes its place"), 1u);
 
-        java.CallNative("UserPictureChanger", cancel);
-        RunFrames();
-        EXPECT_THAT(TakeRecords(), ElementsAre("second" + cancelled));
-        java.CallNative("UserPictureChanger", cancel);
-        RunFrames();
-        EXPECT_THAT(TakeRecords(), IsEmpty());
+        // Java answers each pick in turn: the first answer is the overtaken pick's.
+        for (const Testing::Lines& heard : {Testing::Lines{}, Testing::Lines{"second" + cancelled}, Testing::Lines{}})
+        {
+            java.CallNative("UserPictureChanger", cancel);
+            RunFrames();
+            EXPECT_EQ(TakeRecords(), heard);
+        }
+    }
+}
+
+TEST_F(ScriptPictures, EachPickIsAnsweredByItsOwnPicture)
+{
+    RunScript(R"(
+        function Clip(name) return {PickAndClipImageForLuaCallback = function(_, ...) Record(name, ...) end} end)");
+    // What Java does with the first pick and with the second, and what the second hears.
+    for (const auto& [first, second, heard] :
+         {std::tuple{"succeed", "fail", "second false "}, {"fail", "succeed", "second true "}})
+    {
+        SCOPED_TRACE(first);
+        java.Set("PickAndClipImage", first);
+        RunScript("Kestrin.PictureCross.PickAndClipImage(180, 180, 7, Clip('first'), false, false)");
+        java.Set("PickAndClipImage", second);
+        RunScript("Kestrin.PictureCross.PickAndClipImage(180, 180, 7, Clip('second'), false, false)");
+        java.WaitForAnswers();
+        RunFrames(2);
+        const Testing::Lines records = TakeRecords();
+        ASSERT_EQ(records.size(), 2u) << testing::PrintToString(records);
+        EXPECT_EQ(records[0], "first false ");
+        EXPECT_THAT(records[1], StartsWith(heard));
+        EXPECT_THAT(java.TakeCalls(), Contains("PickAndClipImage(180, 180, false, false)").Times(2));
+    }
+
+    // A pick at another size is refused at its call, and overtakes nothing.
+    java.Set("PickAndClipImage", "succeed");
+    const std::string pick = "Kestrin.PictureCross.PickAndClipImage(%s, %s, 7, Clip('%s'), false, false)";
+    for (const auto& [firstSide, secondSide, refused, kept] :
+         {std::tuple{"100", "180", "first", "second"}, {"180", "100", "second", "first"}})
+    {
+        SCOPED_TRACE(firstSide);
+        RunScript(Tezzo::Sprintf(pick.c_str(), firstSide, firstSide, "first"));
+        RunScript(Tezzo::Sprintf(pick.c_str(), secondSide, secondSide, "second"));
+        java.WaitForAnswers();
+        RunFrames(2);
+        EXPECT_THAT(TakeRecords(),
+                    ElementsAre(std::string(refused) + " false ", StartsWith(std::string(kept) + " true ")));
     }
 }
 

@@ -36,6 +36,9 @@ public:
     /// Forgets the owner and abandons the quota check that waits. A call that has begun still ends.
     void ClearCallBacks();
 
+    /// Abandons the quota check that waits, whose reply is then dropped. A call that has begun still ends.
+    void AbandonQuotaCheck();
+
     /// The callback hears once, before the owner is asked to purchase the product: the server's result, or the
     /// `AppStoreEventResult` of a reply that cannot be read, is not there in time or can no longer come. A second check
     /// replaces one that is still awaited. Only a reply that names the product of the waiting check answers it; any
@@ -72,6 +75,8 @@ private:
     };
 
     void OnQuotaReply(const Command& command);
+    /// Unlocks `lock`, which holds the mutex.
+    void DropQuotaCheck(Tezzo::Mutex::UniqueLock& lock);
     std::optional<QuotaCheck> TakeQuotaCheck();
     Answering TakeQuotaCheckFor(const std::string& productId);
     void DropQuotaReply(const std::string& productId) const;

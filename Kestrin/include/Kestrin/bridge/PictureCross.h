@@ -6,8 +6,10 @@
 namespace Kestrin
 {
 
-/// The picture pickers and their permissions, through the Java side. Any thread. A callback replaces the earlier one of
-/// its kind and is called at most once, on a Java thread. It may outlive its maker, so it must hold its target weakly.
+/// The picture pickers and their permissions, through the Java side. Any thread. A pick's callback is called at most
+/// once: with Java's answer to it, on a Java thread, or at once as cancelled when the next pick of its kind overtakes
+/// it or Java cannot be asked. Java answers each pick once, in order. A callback may outlive its maker, so it must hold
+/// its target weakly.
 class PictureCross
 {
 public:

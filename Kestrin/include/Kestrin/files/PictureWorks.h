@@ -8,6 +8,11 @@
 #include <memory>
 #include <string>
 
+namespace Engine
+{
+struct HttpResponse;
+}
+
 namespace Kestrin
 {
 
@@ -59,5 +64,20 @@ struct SizeRule
 /// Any thread.
 void WarnOfRefusedPicture(const char* function, const std::string& url, const std::string& path,
                           const PictureOutcome& outcome, const SizeRule& rule);
+
+// The failures of fetching and keeping a picture, named as `WarnOfRefusedPicture` names a refusal.
+
+/// Why a reply gives no picture: it failed, its status is not 2xx, or it has fewer bytes than `minBytes`. Empty when
+/// it may give one.
+std::string FindWhyNoPicture(const Engine::HttpResponse& response, std::size_t minBytes);
+
+/// A reply that gives no picture, with `why`.
+void WarnOfUnfetchedPicture(const char* function, const std::string& url, const std::string& path,
+                            const std::string& why);
+
+/// Past what `WarnOfRefusedPicture` says: a picture that cannot be read, as an error page sent as a success cannot,
+/// and one that cannot be written.
+void WarnOfUnsavedPicture(const char* function, const std::string& url, const std::string& path,
+                          const PictureOutcome& outcome);
 
 } // namespace Kestrin

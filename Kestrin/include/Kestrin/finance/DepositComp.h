@@ -22,6 +22,9 @@ public:
     bool IsReadyToStart() override;
     void OnStart() override;
     void OnStop() override;
+    /// The scene that asked is going: a purchase that the server has not approved is abandoned, also when the next
+    /// scene sells, and its late reply starts nothing. One that is approved runs on.
+    void OnChangeSceneStart(int fromScene, int toScene) override;
     void Process(float seconds) override;
     void RegisterLua() override;
 
@@ -31,8 +34,9 @@ public:
 
     void RequestProductList() { m_state = DEPOSIT_STATE_REQUEST_LIST; }
     /// False, with a warning that says why, until a list has been reported, while a purchase of the session runs (from
-    /// its quota check to its outcome, in whatever scene) or the store sells for any session, and without a session.
-    /// Each purchase ends in one quota result that refuses it or in one outcome.
+    /// its quota check to its outcome, in whatever scene once approved) or the store sells for any session, and without
+    /// a session. Each purchase ends in one quota result that refuses it, in one outcome, or unapproved at a scene
+    /// change, which abandons it.
     bool BuyProductWithName(const std::string& productName);
     void SetUserVerified(bool) {}
 

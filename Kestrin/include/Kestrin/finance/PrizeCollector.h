@@ -51,8 +51,9 @@ public:
     Inbox& GetInbox() { return *m_inbox; }
 
     void Send(const Vek::Command& command);
-    /// Call it once per frame. A request to collect whose result is overdue is sent again.
-    void SendDueRequests();
+    /// Call it once per frame. A request to collect whose result is overdue is sent again. Returns the prizes that a
+    /// request to collect has just asked for.
+    std::vector<std::uint32_t> SendDueRequests();
 
     /// Reads and keeps the type of the prizes that wait.
     std::uint8_t TakePrizeType(const Vek::Command& command);
@@ -79,7 +80,7 @@ public:
 private:
     bool IsAvailable() const;
     void SendListRequestIfDue();
-    void SendCollectRequest();
+    std::vector<std::uint32_t> SendCollectRequest();
     void EndOverdueCollecting();
 
     std::shared_ptr<Vek::IServiceClientForUser> m_channel;

@@ -33,6 +33,9 @@ public:
     ~PrizeResults();
 
     void Expect(const EXCHANGE_ITEM_DATA& prize);
+    /// A request to collect has asked for these of the prizes that are due. Those whose result has not come when the
+    /// session ends are named in one warning, since the server may have paid them.
+    void AwaitResult(const std::vector<std::uint32_t>& ids);
     /// Whether a result of this session has collected the prize.
     bool HasCollected(std::uint32_t id) const;
 
@@ -51,9 +54,11 @@ public:
 private:
     void Match(const Vek::GetPrizeItemResults& results);
     void Remember(std::uint32_t id);
+    void WarnOfUnansweredRequest() const;
 
     mutable Tezzo::SimpleMutex m_mutex;
     PrizeCollector::Prizes m_due;
+    std::set<std::uint32_t> m_asked; ///< Of those due.
     std::vector<Collected> m_arrived;
     std::optional<Tezzo::Clock::Duration> m_leftDeadline;
     std::set<std::uint32_t> m_collected;

@@ -39,6 +39,8 @@ public:
 
     /// The server has approved the purchase, which the store is now to sell. False when it ended meanwhile.
     bool StartSale(const std::string& productName);
+    /// From the approval of the product's purchase to its outcome.
+    bool IsSelling(const std::string& productName) const;
 
     /// The product's check has ended without an approval: its purchase ends.
     void EndCheck(const std::string& productName);

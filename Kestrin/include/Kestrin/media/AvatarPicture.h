@@ -10,9 +10,9 @@ namespace Kestrin
 inline constexpr const char* AVATAR_FOLDER = "Avatar/";
 inline constexpr std::uint32_t AVATAR_SIDE = 180;
 
-/// Nothing unless the bytes are a picture of `AVATAR_SIDE` squared. With `circle` it is cut to a disc: all that lies
-/// further than half a side from the centre becomes transparent. Any thread.
-std::optional<Engine::Image> DecodeAvatarPicture(Engine::ByteView encoded, bool circle);
+/// Nothing unless the bytes are a picture of `AVATAR_SIDE` squared; `outcome` then says why. With `circle` it is cut to
+/// a disc: all that lies further than half a side from the centre becomes transparent. Any thread.
+std::optional<Engine::Image> DecodeAvatarPicture(Engine::ByteView encoded, bool circle, PictureOutcome& outcome);
 
 /// Decodes the picture as `DecodeAvatarPicture` does and saves it as a PNG, saying what became of it. Any thread.
 PictureOutcome SaveAvatarPicture(Engine::ByteView encoded, bool circle, const std::string& path);

@@ -9,8 +9,8 @@ namespace luabridge
 class LuaRef;
 }
 
-// The pickers as scripts use them. A request replaces the pending one of its kind, whose callback is never called.
-// GL thread only; the callbacks run there too.
+// The pickers as scripts use them. Each pick is answered once, as `PictureCross` answers it: a pick that the next of
+// its kind overtakes is answered as cancelled. GL thread only; the callbacks run there too.
 
 namespace Kestrin
 {
@@ -20,8 +20,8 @@ namespace Kestrin
 std::string SaveImageToFile(int accountId, Engine::ByteView encoded, bool circle);
 
 /// The picked picture is saved as a disc and uploaded as the account's avatar. The script hears of it, or of a cancel,
-/// through `callbackTable:PickAndClipImageForLuaCallback(ok, savedPath)`. It does not hear of a picture that cannot be
-/// saved.
+/// through `callbackTable:PickAndClipImageForLuaCallback(ok, savedPath)`. A pick at another size than an avatar's is
+/// refused at once, and a picture that cannot be saved is reported as a failure; each with a warning that says why.
 void PickAndClipImageForLua(int width, int height, int accountId, const luabridge::LuaRef& callbackTable, bool flag1,
                             bool flag2);
 
