@@ -51,6 +51,7 @@ public:
 
     /// To the observer of its type, or else to the sequence of its type, or else to the plain table.
     void Deliver(const Vek::Command& command);
+    /// A pass command is empty, or its kind and then a text. Another is dropped with one warning for its type.
     void HandlePassCommand(const Vek::Command& command);
 
 private:
