@@ -15,8 +15,8 @@ release | asan | tsan | fuzz) preset=$1 && shift ;;
 esac
 app=
 if [[ $# -gt 0 && $1 != -* ]]; then
-    app=$(realpath "$1") && shift
-    [[ -d $app ]] || { echo "run.sh: $app is no folder" >&2 && exit 2; }
+    [[ -d $1 ]] || { echo "run.sh: $1 is no folder" >&2 && exit 2; }
+    app=$1 && shift
 fi
 
 bin=build/$preset/bin
@@ -67,7 +67,7 @@ echo "== Starting the sandbox"
 coproc sandbox { exec "${fixed_addresses[@]}" "$bin/kestrin-sandbox" --assets "$content"; }
 sandbox_id=$sandbox_PID
 # A stop signal from the terminal reaches the sandbox too, which then has ended by itself.
-trap 'kill "$sandbox_id" 2>/dev/null; wait "$sandbox_id" || exit 1' EXIT
+trap 'kill "$sandbox_id" 2>/dev/null || true; wait "$sandbox_id" || exit 1' EXIT
 
 # Each NAME=VALUE that it prints takes the place of @NAME@ in the settings.
 while IFS== read -r -t "$time_limit" -u "${sandbox[0]}" name value && [[ $name != ready ]]; do
