@@ -6,8 +6,6 @@
 # `AppSetting.xml` becomes the sandbox's value of NAME. What the app stores stays for the next run, in
 # build/PRESET/sample/writable or build/PRESET/apps/NAME/writable.
 set -euo pipefail
-cd "$(dirname "$0")"
-source scripts/sanitizers.sh
 
 preset=release
 case ${1:-} in
@@ -16,8 +14,11 @@ esac
 app=
 if [[ $# -gt 0 && $1 != -* ]]; then
     [[ -d $1 ]] || { echo "run.sh: $1 is no folder" >&2 && exit 2; }
-    app=$1 && shift
+    shown=$1 && app=$(realpath "$1") && shift
 fi
+
+cd "$(dirname "$0")"
+source scripts/sanitizers.sh
 
 bin=build/$preset/bin
 place=build/$preset/sample
@@ -50,7 +51,7 @@ if [[ -z $app ]]; then
     with_fixed_addresses "$bin/kestrin-pack" --plain Sample/Update/Archive "$set_folder/Levels.zip"
     scripts/manifest.sh "$set_folder" 1.0
 else
-    echo "== Packing $app"
+    echo "== Packing $shown"
     pack=$app
     if [[ -d $app/Pack ]]; then
         pack=$app/Pack
@@ -76,5 +77,5 @@ while IFS== read -r -t "$time_limit" -u "${sandbox[0]}" name value && [[ $name !
 done
 [[ $name == ready ]]
 
-echo "== Running ${app:-the sample}"
+echo "== Running ${shown:-the sample}"
 with_fixed_addresses "${limit[@]}" "$bin/kestrin-host" --root "$root" --writable "$writable" --java "$@"

@@ -78,7 +78,8 @@ std::string Footer()
            "Games: " +
            DescribeGames() +
            "; each sends back every command it gets, and every pass command with its type as its kind before "
-           "what it carried, as a game sends one. The finance service (5) pays welcome prizes in "
+           "what it carried, as a game sends one (those of kinds 0, 1 and 10 to 12, which the session reads itself, "
+           "as they came). The finance service (5) pays welcome prizes in "
            "gold coins, lists a store and approves its purchases.\n\n"
            "Web services, by the setting that names each; %s and %d are filled in by the app:\n" +
            DescribeWebSettings();

@@ -42,11 +42,17 @@ constexpr std::uint32_t FIRST_ACCOUNT_ID = 1001;
 constexpr std::uint8_t AVAILABLE = 1;
 constexpr std::int64_t NO_REFILL = -1;
 
-/// A game's pass command carries its kind, then its JSON text. The client's carries the script's text alone, or
-/// nothing.
+/// The pass commands that the session reads itself, as the client sends them: service events, an expulsion, and the
+/// nested commands of the chat room, the roulette and the ranking.
+constexpr std::uint8_t SESSION_PASS_KINDS[] = {0, 1, 10, 11, 12};
+
+/// A game's pass command of another kind carries its kind, then its JSON text, where the client's carries the script's
+/// text alone, or nothing.
 Frame AsAGameSendsIt(const Frame& pass)
 {
-    return pass.payload.empty() ? pass : Frame{pass.type, Writer().U8(pass.type).Raw(pass.payload), pass.serial};
+    if (pass.payload.empty() || std::ranges::count(SESSION_PASS_KINDS, pass.type) > 0)
+        return pass;
+    return {pass.type, Writer().U8(pass.type).Raw(pass.payload), pass.serial};
 }
 
 std::string ToText(const Json::Value& json)

@@ -14,7 +14,7 @@ namespace Kestrin
 /// Turns the platform's commands into calls on the tables that scripts have registered. GL thread only.
 ///
 /// A function is looked up in its table at each call, and may register and unregister freely. A command that cannot be
-/// read, or whose function fails, is dropped from that point on without a word.
+/// read, or whose function fails, is dropped from that point on without a word; a pass command, with one.
 class CommandReceivers
 {
 public:
