@@ -1,5 +1,7 @@
 #include <Engine/WebView.h>
 
+#include <Engine/Scheduler.h>
+
 namespace Engine
 {
 
@@ -27,6 +29,9 @@ void WebView::LoadData(ByteView data, const std::string& mimeType, const std::st
 void WebView::StopLoading()
 {
     m_loading = false;
+    m_unanswered.clear();
+    ++m_stops;
+    Scheduler::Instance().Unschedule(*this);
     Announce("StopLoading");
 }
 
@@ -84,7 +89,20 @@ void WebView::Show(const std::string& operation, std::size_t index)
 {
     m_current = index;
     m_loading = true;
+    m_unanswered.push_back(GetPage().url);
+    Scheduler::Instance().Schedule(*this, [this](float) { AnswerLoads(); });
     Announce(operation, GetPage().url);
+}
+
+/// A callback may load again, whose answer waits for the next frame, or stop the loads that are left.
+void WebView::AnswerLoads()
+{
+    const Retained<WebView> self(this);
+    Scheduler::Instance().Unschedule(*this);
+    const std::uint64_t stops = m_stops;
+    for (const std::string& url : std::exchange(m_unanswered, {}))
+        if (m_stops == stops && NotifyShouldStartLoading(url))
+            NotifyDidFailLoading(url);
 }
 
 /// Takes copies, since the callback may change the view that the originals belong to.

@@ -99,25 +99,27 @@ void GameClient::OnCommand(const Command& command)
     Deliver(&IGameClientCallbacks::OnCommand, command, "OnCommand", "IGameClientCallbacks::OnCommand() throws");
 }
 
-void GameClient::OnPassCommand(const Command& command)
+bool GameClient::OnPassCommand(const Command& command)
 {
-    Deliver(&IGameClientCallbacks::OnPassCommand, command, "OnPassCommand",
-            "IGameClientCallbacks::OnPassCommand() throws");
+    return Deliver(&IGameClientCallbacks::OnPassCommand, command, "OnPassCommand",
+                   "IGameClientCallbacks::OnPassCommand() throws");
 }
 
-void GameClient::Deliver(void (IGameClientCallbacks::*callback)(const Command&), const Command& command,
+bool GameClient::Deliver(void (IGameClientCallbacks::*callback)(const Command&), const Command& command,
                          const char* function, const char* failure)
 {
     if (!IsJoined())
     {
         if (m_receiveLog.IsEnabled())
             m_receiveLog.Write("%s  STATE_JOINED != m_state (%d) ", GetNickname(), m_state);
+        return false;
     }
-    else if (!Tezzo::RunGuarded([&] { m_callbacks.Call(callback, command); }))
+    if (!Tezzo::RunGuarded([&] { m_callbacks.Call(callback, command); }))
     {
         const auto name = GetRemoteName();
         Report::Fail(function, failure).Detail("  themeName: %s, command: %s", name, command.ToString());
     }
+    return true;
 }
 
 void GameClient::SetDiagnosticHandler(DiagnosticHandler handler)

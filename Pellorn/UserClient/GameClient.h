@@ -88,7 +88,8 @@ public:
     void OnUserDisconnecting();
     void Expel(LeaveGameReason reason);
     void OnCommand(const Command& command);
-    void OnPassCommand(const Command& command);
+    /// Tells whether the game was joined, and so handed the command on.
+    bool OnPassCommand(const Command& command);
     void OnCurrencyExchanged(const ExchangeReply& reply);
 
 private:
@@ -115,7 +116,7 @@ private:
     /// Calls back, and tells whether the callback returned normally.
     bool Notify(void (IGameClientCallbacks::*callback)());
 
-    void Deliver(void (IGameClientCallbacks::*callback)(const Command&), const Command& command, const char* function,
+    bool Deliver(void (IGameClientCallbacks::*callback)(const Command&), const Command& command, const char* function,
                  const char* failure);
     std::wstring GetNickname() const;
 

@@ -296,10 +296,13 @@ void UserClient::OnPassCommandFromGame(std::uint32_t gameIndex, const Command& p
             CallPassCommandHandler(pass);
         return;
     default:
-        game->OnPassCommand(pass.Rewound());
-        if (!CallPassCommandHandler(pass))
+    {
+        // A joined game hands it to its owner, so that it is unknown only where no handler takes it either.
+        const bool delivered = game->OnPassCommand(pass.Rewound());
+        if (!CallPassCommandHandler(pass) && !delivered)
             Report::Warning("OnPassCommandFromGame", "Unknown PassCommand Type")
                 .Detail("  PassCommand type %d", pass.GetType());
+    }
     }
 }
 

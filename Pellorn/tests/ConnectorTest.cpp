@@ -344,7 +344,7 @@ TEST_F(ConnectorTest, CommandsTravelWithoutAllocatingOnceWarm)
 {
     static thread_local int allocations = 0;
     if (!__sanitizer_install_malloc_and_free_hooks)
-        GTEST_SKIP() << "Allocations are counted by the sanitizers";
+        GTEST_SKIP() << "Only the asan and tsan builds count allocations; kestrin-bench counts them in release";
     __sanitizer_install_malloc_and_free_hooks([](const volatile void*, std::size_t) { ++allocations; },
                                               [](const volatile void*) {});
 

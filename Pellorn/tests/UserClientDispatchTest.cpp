@@ -126,7 +126,8 @@ TEST_F(DispatchTest, AGameIsJoinedPlayedAndLeft)
     game->SendCommand(Received(3, "a"), false);
     game->SendCommand(Received(20, "b"), true);
     EXPECT_EQ(first.Next(), "Command(3,a)");
-    EXPECT_EQ(first.Next(), "Pass(20,b)");
+    EXPECT_EQ(first.Next(), "Pass(20,\x14"
+                            "b)"); // The game answers with the kind before what it got.
 
     game->Leave();
     EXPECT_EQ(first.Next(), "Left");

@@ -72,11 +72,14 @@ std::string Footer()
            "  gameKind                  300 (any number from -32768 to 65535)\n"
            "  verifyIp1, verifyIp2      127.0.0.1\n"
            "  verifyPort                VERIFY_PORT\n\n"
-           "The ports are new on each run. run.sh starts the sandbox and, in its copy of the sample's AppSetting.xml, "
-           "puts each VALUE that it prints in place of @NAME@, as in <loginPort>@LOGIN_PORT@</loginPort>.\n\n"
+           "The ports are new on each run. run.sh starts the sandbox and, in its copy of the app's AppSetting.xml (the "
+           "sample's, or that of the app folder that it is given), puts each VALUE that it prints in place of @NAME@, "
+           "as in <loginPort>@LOGIN_PORT@</loginPort>.\n\n"
            "Games: " +
            DescribeGames() +
-           "; each sends back every command and pass command it gets. The finance service (5) pays welcome prizes in "
+           "; each sends back every command it gets, and every pass command with its type as its kind before "
+           "what it carried, as a game sends one (those of kinds 0, 1 and 10 to 12, which the session reads itself, "
+           "as they came). The finance service (5) pays welcome prizes in "
            "gold coins, lists a store and approves its purchases.\n\n"
            "Web services, by the setting that names each; %s and %d are filled in by the app:\n" +
            DescribeWebSettings();

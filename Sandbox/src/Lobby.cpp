@@ -42,6 +42,19 @@ constexpr std::uint32_t FIRST_ACCOUNT_ID = 1001;
 constexpr std::uint8_t AVAILABLE = 1;
 constexpr std::int64_t NO_REFILL = -1;
 
+/// The pass commands that the session reads itself, as the client sends them: service events, an expulsion, and the
+/// nested commands of the chat room, the roulette and the ranking.
+constexpr std::uint8_t SESSION_PASS_KINDS[] = {0, 1, 10, 11, 12};
+
+/// A game's pass command of another kind carries its kind, then its JSON text, where the client's carries the script's
+/// text alone, or nothing.
+Frame AsAGameSendsIt(const Frame& pass)
+{
+    if (pass.payload.empty() || std::ranges::count(SESSION_PASS_KINDS, pass.type) > 0)
+        return pass;
+    return {pass.type, Writer().U8(pass.type).Raw(pass.payload), pass.serial};
+}
+
 std::string ToText(const Json::Value& json)
 {
     return Json::FastWriter().write(json);
@@ -76,9 +89,14 @@ Lobby::Lobby(Platform& platform) : m_platform(platform)
     base.On(ASK_LOGIN_CODE, std::bind_front(&Lobby::IssueLoginCode, this));
 
     for (std::uint32_t index = 0; index < MAX_GAMES; ++index)
-        for (const Channel channel : {Channel::Game(index), Channel::GamePass(index)})
-            platform.Behind(channel).Otherwise(
-                [channel](Connection& client, const Frame& command) { client.Send(channel.Wrap(command)); });
+    {
+        const Channel game = Channel::Game(index);
+        const Channel pass = Channel::GamePass(index);
+        platform.Behind(game).Otherwise(
+            [game](Connection& client, const Frame& command) { client.Send(game.Wrap(command)); });
+        platform.Behind(pass).Otherwise(
+            [pass](Connection& client, const Frame& command) { client.Send(pass.Wrap(AsAGameSendsIt(command))); });
+    }
 }
 
 Lobby::Account& Lobby::GetAccount(const std::string& userName)

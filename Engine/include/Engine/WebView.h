@@ -53,6 +53,10 @@ public:
     void SetOnDidFailLoading(Notice callback) { m_onDidFailLoading = std::move(callback); }
     void SetOnJsCallback(Notice callback) { m_onJsCallback = std::move(callback); }
 
+    /// A device's view calls these. This engine shows no page: in the frame after a load, it asks whether the page
+    /// may be loaded, and a page that may is failed at once. A load that is stopped first is asked nothing, and
+    /// `NotifyDidFinishLoading` and `NotifyJsCallback` are never called.
+    ///
     /// Whether the page may be loaded. Without a callback, or when it throws, the answer is no.
     bool NotifyShouldStartLoading(const std::string& url);
     void NotifyDidFinishLoading(const std::string& url);
@@ -63,12 +67,15 @@ private:
     void Open(const std::string& operation, Page page);
     void Show(const std::string& operation, std::size_t index);
     void Deliver(Notice callback, std::string url);
+    void AnswerLoads();
 
     std::vector<Page> m_history = std::vector<Page>(1); ///< The blank page, then the pages loaded.
     std::size_t m_current = 0;
     bool m_loading = false;
     bool m_scalesPageToFit = false;
     std::string m_scheme;
+    std::vector<std::string> m_unanswered; ///< The addresses of the loads since the last frame.
+    std::uint64_t m_stops = 0;
     Question m_onShouldStartLoading;
     Notice m_onDidFinishLoading;
     Notice m_onDidFailLoading;

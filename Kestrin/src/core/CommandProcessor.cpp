@@ -150,13 +150,23 @@ void CommandReceivers::HandlePassCommand(const Vek::Command& command)
         return;
     }
 
-    Silently([&] {
-        if (command.GetContentLength() == 0)
-            return CallPassHandlers(command.GetType(), NO_BODY);
+    if (command.GetContentLength() == 0)
+        return Silently([&] { CallPassHandlers(command.GetType(), NO_BODY); });
 
-        const auto pass = command.ReadContent<Vek::JCommand>();
-        CallPassHandlers(pass.kind, pass.content);
-    });
+    Vek::JCommand pass;
+    try
+    {
+        pass = command.ReadContent<Vek::JCommand>();
+    }
+    catch (const std::exception&)
+    {
+        if (Tezzo::Report::IsFirstTime("HandlePassCommand " + std::to_string(command.GetType())))
+            Tezzo::Report::Warning("HandlePassCommand",
+                                   "A pass command is dropped: its content is not a kind and a text")
+                .Detail("  type: %d, length: %u", command.GetType(), command.GetContentLength());
+        return;
+    }
+    Silently([&] { CallPassHandlers(pass.kind, pass.content); });
 }
 
 void CommandReceivers::CallPassHandlers(int kind, const std::string& json)

@@ -86,6 +86,25 @@ TEST_F(WebCompTest, OnlyACallbackThatAnswersYesLetsAPageLoad)
     EXPECT_EQ(TakeScriptErrors().size(), 1U);
 }
 
+TEST_F(WebCompTest, EachLoadIsAskedAboutInTheNextFrameAndFailsWhereItMayGoOn)
+{
+    RunScript(R"(
+        web:CreateWebView('news')
+        for _, name in ipairs {'DidFailLoading', 'DidFinishLoading', 'JSCallback'} do
+            web['SetOn' .. name](web, function(url) Record(name, url) end, 'news')
+        end
+        web:SetOnShouldStartLoading(function(url) Record('ShouldStart', url) return url ~= 'refused' end, 'news')
+        web:LoadURL('http://a/', false, 'news') web:LoadFile('help.html', 'news') web:LoadURL('refused', false, 'news'))");
+    EXPECT_EQ(TakeRecords(), Lines{});
+    RunFrames();
+    EXPECT_EQ(TakeRecords(), (Lines{"ShouldStart http://a/", "DidFailLoading http://a/", "ShouldStart help.html",
+                                    "DidFailLoading help.html", "ShouldStart refused"}));
+
+    RunScript("web:LoadHTMLString('<p>', 'base', 'news') web:StopLoading('news')");
+    RunFrames();
+    EXPECT_EQ(TakeRecords(), Lines{});
+}
+
 TEST_F(WebCompTest, CallbackMayReplaceItselfOrItsView)
 {
     RunScript(R"(

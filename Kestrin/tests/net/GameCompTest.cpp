@@ -106,6 +106,36 @@ TEST_F(Playing, AScriptJoinsPlaysAndLeaves)
     EXPECT_EQ(Await(1, "game:Leave()"), Lines{"OnLeft 0"});
 }
 
+TEST_F(Playing, APassCommandsTextComesBackFromTheEchoGameToEveryPassListener)
+{
+    LogInAndJoin();
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    EXPECT_EQ(Await(2, R"(
+        game:RegisterOnPassCommandCallback(1, Recorder())
+        game:RegisterOnPassCommandCallback(2, Recorder())
+        game:PassCommand {m_type = 52, m_content = '{"move":"rock"}'})"),
+              (Lines{R"(OnPassCommand 52 {"move":"rock"})", R"(OnPassCommand 52 {"move":"rock"})"}));
+    // The game gets the script's text as any command carries one, and answers with its kind before the text.
+    EXPECT_EQ(platform.Behind(Channel::GamePass(0)).GetFrames(52).at(0).payload,
+              Sandbox::Bytes(Writer().Text(R"({"move":"rock"})")));
+    EXPECT_EQ(trace.Text(), "");
+}
+
+TEST_F(Playing, APassCommandThatIsNoKindAndTextIsNamedOnceForItsType)
+{
+    LogInAndJoin();
+    RunScript("game:RegisterOnPassCommandCallback(1, Recorder())");
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_INFO);
+    for (const Sandbox::Bytes& content :
+         {Sandbox::Bytes("\x07"), Sandbox::Bytes(Writer().Text("{}")), Sandbox::Bytes("\x07")})
+        base.Push(Channel::GamePass(0).Wrap({52, content}));
+    base.Push(Channel::GamePass(0).Wrap({53, Writer().U8(53).Text("{}")}));
+    EXPECT_EQ(Await(1), Lines{"OnPassCommand 53 {}"});
+
+    EXPECT_EQ(trace.Count("A pass command is dropped: its content is not a kind and a text"), 1u);
+    EXPECT_TRUE(trace.Contains("  type: 52, length: 1")) << trace.Text();
+}
+
 TEST_F(Playing, CommandsOfEveryKindArriveInOrderAndFiveToAFrame)
 {
     LogInAndJoin();

@@ -6,8 +6,9 @@ namespace Sandbox
 {
 
 /// The Base server's side of a session: the user's record and balances, the services' states, the list of themes,
-/// log-in codes, and games that echo every command and pass command. Make it with `Platform::Add`, and reach it
-/// through `Platform::Run` while clients are connected.
+/// log-in codes, and games that echo every command and pass command, giving those pass commands that reach scripts
+/// their type as their kind before what they carried. Make it with `Platform::Add`, and reach it through
+/// `Platform::Run` while clients are connected.
 class Lobby
 {
 public:

@@ -14,7 +14,7 @@ namespace Kestrin
 /// Turns the platform's commands into calls on the tables that scripts have registered. GL thread only.
 ///
 /// A function is looked up in its table at each call, and may register and unregister freely. A command that cannot be
-/// read, or whose function fails, is dropped from that point on without a word.
+/// read, or whose function fails, is dropped from that point on without a word; a pass command, with one.
 class CommandReceivers
 {
 public:
@@ -51,6 +51,7 @@ public:
 
     /// To the observer of its type, or else to the sequence of its type, or else to the plain table.
     void Deliver(const Vek::Command& command);
+    /// A pass command is empty, or its kind and then a text. Another is dropped with one warning for its type.
     void HandlePassCommand(const Vek::Command& command);
 
 private:
