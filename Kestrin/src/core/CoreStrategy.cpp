@@ -61,8 +61,12 @@ CoreStrategy::Cast CoreStrategy::GetCast(int scene) const
 
 void CoreStrategy::ChangeSceneForLua(int scene, luabridge::LuaRef bundle)
 {
-    if (scene != SceneInfo::NO_SCENE && !m_scenes.contains(scene) &&
-        Report::IsFirstTime("ChangeScene " + std::to_string(scene)))
+    if (scene == SceneInfo::NO_SCENE && Report::IsFirstTime("ChangeScene " + std::to_string(scene)))
+        Report::Warning(
+            "ChangeScene",
+            "Scene 0 is the one before the first and cannot be added, so it has no components and no modules")
+            .Detail("  scene: %d", scene);
+    else if (!m_scenes.contains(scene) && Report::IsFirstTime("ChangeScene " + std::to_string(scene)))
         Report::Warning("ChangeScene", "Scene was never added, so it has no components and no modules")
             .Detail("  scene: %d", scene);
     if (m_state.Current() == STATE_IDLE)

@@ -14,7 +14,12 @@ bool AcceptCallbacks(const char* caller, const LuaRef& table, std::initializer_l
 {
     if (!table.IsTable())
         return false;
-    const auto missing = std::ranges::find_if(names, [&](const char* name) { return !table[name].IsFunction(); });
+    // A metatable's lookup that raises refuses the table; the Lua stack has told its error.
+    const char* const* missing = nullptr;
+    if (!RunScriptCall([&] {
+            missing = std::ranges::find_if(names, [&](const char* name) { return !table[name].IsFunction(); });
+        }))
+        return false;
     if (missing == names.end())
         return true;
     if (Tezzo::Report::IsFirstTime(std::string(caller) + ' ' + *missing))

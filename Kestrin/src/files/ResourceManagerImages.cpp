@@ -55,24 +55,6 @@ std::string FindWhyNoPicture(const Engine::HttpResponse& response)
     return {};
 }
 
-/// Past what `WarnOfRefusedPicture` says: a reply that is no picture, as an error page sent as a success is, and a
-/// picture that cannot be written.
-void WarnOfUnsavedPicture(const std::string& url, const std::string& path, const PictureOutcome& outcome)
-{
-    using enum Engine::Image::Refusal;
-    if (outcome.isSaved || outcome.refusal == SIZE || outcome.refusal == SCANS)
-        return;
-    Tezzo::Report::Warning("LoadImageFromURL", outcome.refusal == NONE ? "Picture cannot be saved"
-                                                                       : "Picture cannot be read and is refused")
-        .Detail("  address: %s, file: %s", ShownAddress(url), path);
-}
-
-void WarnOfUnfetchedPicture(const std::string& url, const std::string& path, const std::string& why)
-{
-    Tezzo::Report::Warning("LoadImageFromURL", "Picture cannot be fetched")
-        .Detail("  address: %s, file: %s, reason: %s", ShownAddress(url), path, why);
-}
-
 } // namespace
 
 void ResourceManager::OnStart()
@@ -97,22 +79,21 @@ void ResourceManager::LoadImageFromURL(const std::string& url, const std::string
     else if (!IsHttpAddress(url))
     {
         // The queue would drop it unanswered.
-        WarnOfUnfetchedPicture(url, path, "The address is not http or https");
+        WarnOfUnfetchedPicture("LoadImageFromURL", url, path, "The address is not http or https");
         report(false);
     }
     else
         LoadHttpRequest({.url = url, .onResponse = [this, url, path, report](const Engine::HttpResponse& response) {
                              if (const std::string why = FindWhyNoPicture(response); !why.empty())
                              {
-                                 WarnOfUnfetchedPicture(url, path, why);
+                                 WarnOfUnfetchedPicture("LoadImageFromURL", url, path, why);
                                  return report(false);
                              }
                              // The picture is decoded and saved on the pictures' thread, and named here.
                              m_pictures.Run([body = response.body, path] { return SaveImage(body, path); },
                                             [url, path, report](const PictureOutcome& outcome) {
-                                                WarnOfRefusedPicture("LoadImageFromURL", url, path, outcome,
-                                                                     SCREEN_SIZE);
-                                                WarnOfUnsavedPicture(url, path, outcome);
+                                                WarnOfUnkeptPicture("LoadImageFromURL", url, path, outcome,
+                                                                    SCREEN_SIZE);
                                                 if (outcome.isSaved)
                                                     Engine::Caches::Instance().ReloadTexture(path);
                                                 report(outcome.isSaved);

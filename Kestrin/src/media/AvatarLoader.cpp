@@ -275,7 +275,7 @@ void AvatarLoader::UploadImage(Engine::ByteView picture)
 {
     m_pendingUpload.assign(picture.begin(), picture.end());
     if (const auto net = FindComp<NetComp>())
-        net->QueryLcEncode(WhileRunning(&AvatarLoader::DoUploadImage));
+        net->QueryLcEncode("UploadImage", WhileRunning(&AvatarLoader::DoUploadImage));
 }
 
 void AvatarLoader::DoUploadImage(const std::string& code)

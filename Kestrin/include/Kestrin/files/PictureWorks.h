@@ -55,8 +55,20 @@ struct SizeRule
     std::string limit;
 };
 
-/// Names a picture that was refused for its size or its scans, with its address, the file that it was for and why.
-/// Any thread.
+// The warnings of a picture fetched from an address and not kept. Each names the address (its scheme, host and port
+// alone), the file that the picture was for and why, once for each cause: the function, the headline, the address and
+// the reason; its repeats are counted. Any thread.
+
+/// A reply that gave no picture, for the reason `why`.
+void WarnOfUnfetchedPicture(const char* function, const std::string& url, const std::string& path,
+                            const std::string& why);
+
+/// A picture that was not saved: refused by `rule` or for its scans, not read, or not written. Nothing for one that
+/// was saved.
+void WarnOfUnkeptPicture(const char* function, const std::string& url, const std::string& path,
+                         const PictureOutcome& outcome, const SizeRule& rule);
+
+/// Only a picture that was refused for its size or its scans.
 void WarnOfRefusedPicture(const char* function, const std::string& url, const std::string& path,
                           const PictureOutcome& outcome, const SizeRule& rule);
 
