@@ -427,7 +427,8 @@ TEST_F(Programs, AWaitThatAScriptCausesIsNamedOnce)
         EXPECT_EQ(outcome.status, 0) << headline;
         const std::size_t first = outcome.err.find(headline);
         ASSERT_NE(first, std::string::npos) << headline << '\n' << outcome.err;
-        EXPECT_EQ(outcome.err.find(headline, first + 1), std::string::npos) << headline;
+        // Its repeats, if any, are a count.
+        EXPECT_EQ(Occurrences(outcome.err, headline), 1 + Occurrences(outcome.err, "(the same warning ")) << headline;
         EXPECT_THAT(outcome.err.substr(first), HasSubstr(std::string("\n") + detail + '\n')) << headline;
 
         for (const std::string silence : {"--trace none", "--quiet"})

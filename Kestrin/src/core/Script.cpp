@@ -22,9 +22,9 @@ bool AcceptCallbacks(const char* caller, const LuaRef& table, std::initializer_l
         return false;
     if (missing == names.end())
         return true;
-    if (Tezzo::Report::IsFirstTime(std::string(caller) + ' ' + *missing))
-        Tezzo::Report::Warning(caller, "Callback table lacks a function and is refused")
-            .Detail("  function: %s", *missing);
+    Tezzo::Report::WarningOnce(caller, "Callback table lacks a function and is refused",
+                               std::string("function: ") + *missing)
+        .Detail("  function: %s", *missing);
     return false;
 }
 
@@ -51,9 +51,9 @@ void RequireTable(const LuaRef& value, int position, const char* function)
 
 void WarnOfMissingMethod(std::string_view name)
 {
-    if (Tezzo::Report::IsFirstTime("CallScriptMethod " + std::string(name)))
-        Tezzo::Report::Warning("CallScriptMethod", "Callback table lacks a function that is called")
-            .Detail("  function: %s", std::string(name));
+    Tezzo::Report::WarningOnce("CallScriptMethod", "Callback table lacks a function that is called",
+                               "function: " + std::string(name))
+        .Detail("  function: %s", std::string(name));
 }
 
 } // namespace Kestrin
