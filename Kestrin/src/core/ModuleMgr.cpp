@@ -153,26 +153,37 @@ std::string DescribeAnswer(const LuaRef& answer)
 
 } // namespace
 
-/// `{isReady, othersMayGoOn}`, each by its place or by its name.
 ModuleMgr::StopAnswer ModuleMgr::AskToStop(int id)
 {
     const auto answer = TakeStep("IsReadyToStop", id);
     if (!answer)
         return {.isReady = true, .mayGoOn = true};
-
-    const auto field = [&](int place, const char* name) {
-        LuaRef value = (*answer)[place];
-        return value.IsNil() ? LuaRef((*answer)[name]) : value;
-    };
-    if (answer->IsTable())
-        if (const LuaRef isReady = field(1, "isReady"); !isReady.IsNil())
-            return {.isReady = isReady.As<bool>(), .mayGoOn = field(2, "othersMayGoOn").As<bool>()};
+    if (const auto read = ReadStopAnswer(*answer))
+        return *read;
 
     if (m_unansweredStops.insert(id).second)
         Report::Warning("Process", "IsReadyToStop must answer {isReady, othersMayGoOn}, such as {true} or "
                                    "{isReady = true}; the module waits until it does")
             .Detail("  module: %d, answer: %s", id, DescribeAnswer(*answer));
     return {.isReady = false, .mayGoOn = true};
+}
+
+/// `{isReady, othersMayGoOn}`, each by its place or by its name; nothing for another shape. A metatable's lookup that
+/// raises, which the Lua stack has told, reads as not ready.
+std::optional<ModuleMgr::StopAnswer> ModuleMgr::ReadStopAnswer(const LuaRef& answer)
+try
+{
+    const auto field = [&](int place, const char* name) {
+        LuaRef value = answer[place];
+        return value.IsNil() ? LuaRef(answer[name]) : value;
+    };
+    if (const LuaRef isReady = answer.IsTable() ? field(1, "isReady") : LuaRef(); !isReady.IsNil())
+        return StopAnswer{.isReady = isReady.As<bool>(), .mayGoOn = field(2, "othersMayGoOn").As<bool>()};
+    return std::nullopt;
+}
+catch (const luabridge::LuaException&)
+{
+    return StopAnswer{.isReady = false, .mayGoOn = true};
 }
 
 void ModuleMgr::AdvanceFirst(Ids& from, const char* step, Ids& to)
