@@ -143,8 +143,8 @@ void WarnOfFailedWrite(const std::string& path, int error)
 
 void WarnOfFailedWrite(const std::string& path, const std::string& reason)
 {
-    if (Tezzo::Report::IsFirstTime("WriteFile " + path + '\n' + reason))
-        Tezzo::Report::Warning("WriteFile", "File cannot be written").Detail("  file: %s, reason: %s", path, reason);
+    Tezzo::Report::WarningOnce("WriteFile", "File cannot be written", "file: " + path + ", reason: " + reason)
+        .Detail("  file: %s, reason: %s", path, reason);
 }
 
 } // namespace Engine

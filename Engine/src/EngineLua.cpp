@@ -31,13 +31,21 @@ int Schedule(lua_State* state)
     return 0;
 }
 
+/// A process's exit status is one byte: 256 would read as 0, a success.
+void Quit(std::optional<int> status)
+{
+    if (status)
+        luabridge::CheckRange(1, *status, 0, 255);
+    FrameLoop::Instance().Quit(status.value_or(0));
+}
+
 } // namespace
 
 void RegisterEngineLua(lua_State* state)
 {
     luabridge::Namespace(state)
         .Open("Engine")
-        .Function("Quit", [](std::optional<int> code) { FrameLoop::Instance().Quit(code.value_or(0)); })
+        .Function("Quit", Quit)
         .RawFunction("Schedule", Schedule)
         .Function("GetCurrentLanguage", [] { return Application::Current().GetCurrentLanguage(); });
 }

@@ -136,6 +136,11 @@ int IsDumpedFile(lua_State* state)
     return 1;
 }
 
+std::string RepeatText(const std::string& message, std::uint64_t count)
+{
+    return Tezzo::Sprintf("%s (the same error %u time%s more)", message, count, count == 1 ? "" : "s");
+}
+
 LuaRef PopValue(lua_State* state)
 {
     LuaRef value = LuaRef::FromStack(state, -1);
@@ -178,8 +183,8 @@ void LuaStack::Open()
 
 void LuaStack::Close()
 {
-    TellRepeats();
-    m_repeats.clear();
+    m_repeats.TellAll();
+    m_repeats.Forget();
     // Finalizers may still ask for the state, so it is forgotten last.
     if (m_state)
         lua_close(m_state);
@@ -309,29 +314,18 @@ bool LuaStack::IsBinaryChunk(ByteView chunk)
 
 void LuaStack::Log(const std::string& report) const
 {
-    const std::string message = report.substr(0, report.find("\nstack traceback:"));
-    if (const auto known = m_repeats.find(message); known != m_repeats.end())
-        ++known->second;
-    else
-    {
-        if (m_repeats.size() == MAX_COUNTED_ERRORS)
-        {
-            TellRepeats();
-            m_repeats.clear();
-        }
-        m_repeats.emplace(message, 0);
+    if (m_repeats.IsNew(report.substr(0, report.find("\nstack traceback:"))))
         Tell(report);
-    }
-    if (Tezzo::TickCountManager::GetTickCount() - m_repeatsToldAt >= REPEATS_TOLD_EVERY_MS)
-        TellRepeats();
 }
 
-void LuaStack::TellRepeats() const
+void LuaStack::TellRepeatsTo(const ErrorLog& log)
 {
-    for (auto& [message, count] : m_repeats)
-        if (const std::uint64_t untold = std::exchange(count, 0))
-            Tell(Tezzo::Sprintf("%s (the same error %u time%s more)", message, untold, untold == 1 ? "" : "s"));
-    m_repeatsToldAt = Tezzo::TickCountManager::GetTickCount();
+    m_repeats.TellAll([&log](const std::string& message, std::uint64_t count) { log(RepeatText(message, count)); });
+}
+
+void LuaStack::TellRepeat(const std::string& message, std::uint64_t count) const
+{
+    Tell(RepeatText(message, count));
 }
 
 void LuaStack::Tell(const std::string& report) const

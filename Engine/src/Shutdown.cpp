@@ -6,6 +6,7 @@
 #include <Engine/LuaStack.h>
 #include <Engine/Scheduler.h>
 #include <Engine/Stage.h>
+#include <Tezzo/Report.h>
 
 namespace Engine
 {
@@ -19,6 +20,7 @@ void Shutdown()
     HttpClient::DestroyShared();
     FrameLoop::Instance().Reset();
     Audio::Instance().Shutdown();
+    Tezzo::Report::TellRepeats();
 }
 
 } // namespace Engine

@@ -78,12 +78,14 @@ HostOptions ReadHostOptions(int argc, char** argv)
     const auto setTrace = [&](const std::string& name) { options.trace = TRACE_LEVELS.at(name); };
 
     CLI::App app("Runs an app's scripts on the headless engine.", "kestrin-host");
-    app.footer("The exit status is the code given to Engine.Quit; 0 after --frames, SIGINT or SIGTERM; 1 when the main "
+    app.footer("The exit status is the code given to Engine.Quit, from 0 to 255; 0 after --frames, SIGINT or SIGTERM; "
+               "1 when the main "
                "script cannot run; 2 for a mistake in the options, such as a missing folder or one that cannot be "
                "written. The "
                "first SIGINT or SIGTERM stops the app in order, interrupting a running script where it can; an app "
                "that has not stopped 5 s later is ended with status 128 + the signal's number (130 for SIGINT, 143 "
-               "for SIGTERM), after a line that names where the signal found its script, when it found one. A second "
+               "for SIGTERM), after the counts of repeated errors and warnings not yet told and a line that names "
+               "where the signal found its script, when it found one. A second "
                "signal ends the program at once.");
     app.add_option("--root", options.root, "The resource root, which holds Assets/")
         ->required()

@@ -1,5 +1,8 @@
 #include "StopSignals.h"
 
+#include <Engine/LuaStack.h>
+#include <Tezzo/Report.h>
+
 #include <lua.hpp>
 
 #include <atomic>
@@ -70,9 +73,21 @@ void OnInterrupt(int)
     _exit(128 + signal);
 }
 
+/// The counts of repeated errors and warnings, which the app's end would have told.
+void TellRepeats()
+{
+    Tezzo::Report::TellRepeats();
+    if (auto* const lua = Engine::LuaStack::Instance())
+        lua->TellRepeatsTo([](const std::string& report) {
+            if (!StopSignals::IsInterruption(report))
+                Engine::LuaStack::WriteToStandardError(report);
+        });
+}
+
 /// A stop that did not come is a failure, told as a shell tells of a program that the signal ended.
 [[noreturn]] void EndAfterGrace(int signal)
 {
+    TellRepeats();
     std::string where;
     {
         const std::lock_guard lock(g_whereMutex);

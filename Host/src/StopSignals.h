@@ -11,9 +11,9 @@ namespace Host
 
 /// Takes SIGINT and SIGTERM for the whole program while it lives. The first one asks the app to stop in order:
 /// `IsRequested` turns true, and a script that runs just then is interrupted where the Lua machine allows it (compiled
-/// code calls no hooks). A program that still runs `GRACE` later ends with status 128 + the signal's number, after a
-/// line that names where the interruption found a script, if it found one; a second signal ends it at once, by that
-/// signal.
+/// code calls no hooks). A program that still runs `GRACE` later ends with status 128 + the signal's number, after the
+/// counts of repeated errors and warnings that were not yet told and a line that names where the interruption found a
+/// script, if it found one; a second signal ends it at once, by that signal.
 ///
 /// Made on the main thread before any other thread starts: the signals are blocked in every thread, which inherit
 /// that from the main one, and a watcher thread of its own waits for them. So none of them lands on a thread that

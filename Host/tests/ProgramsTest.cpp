@@ -46,6 +46,15 @@ std::size_t Occurrences(const std::string& text, const std::string& piece)
     return count;
 }
 
+/// The repeats that the text counts after the start of their line, however many lines tell them: every 10 s, a line.
+std::uint64_t CountedRepeats(const std::string& text, const std::string& start)
+{
+    std::uint64_t count = 0;
+    for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + start.size()))
+        count += std::stoull(text.substr(at + start.size()));
+    return count;
+}
+
 struct Outcome
 {
     int status;
@@ -219,6 +228,11 @@ TEST_F(Programs, AScriptErrorIsToldOnceAndItsRepeatsAsACount)
         {"Engine.Schedule(function() Kestrin.GetFileMgr():GetFileDataToString('gone', function() error('broken') end) "
          "end)",
          MAIN + ":1: broken"},
+        // Listeners whose lookup raises, a module table's and a component's.
+        {"local modules = setmetatable({}, {__index = function() error('broken') end})" + SCENE, MAIN + ":1: broken"},
+        {"local raising = setmetatable({}, {__index = function() error('broken') end})\n"
+         "Engine.Schedule(function() Kestrin.GetNetComp():RegisterCallback(raising) end)",
+         MAIN + ":1: broken"},
     };
     for (const auto& [main, error] : cases)
     {
@@ -230,6 +244,51 @@ TEST_F(Programs, AScriptErrorIsToldOnceAndItsRepeatsAsACount)
         EXPECT_EQ(Occurrences(outcome.err, "Script error: "), 2U) << outcome.err;
         EXPECT_THAT(outcome.err, Not(HasSubstr("ERROR"))) << main;
     }
+}
+
+TEST_F(Programs, ARefusalAtEveryCallIsToldOnceAndItsRepeatsAsACountAlsoWhenTheHostEndsAfterItsGrace)
+{
+    using std::chrono::seconds;
+    const std::string MAIN = "[string \"KestrinAssets/Lua/main.lua\"]";
+    const std::string WARNING = "WARNING: LoadImageFromURL - Picture cannot be fetched\n  address: ftp://127.0.0.1, "
+                                "file: ";
+    const std::string REPEATS = " more)\n  address: ftp://127.0.0.1, reason: The address is not http or https\n";
+    // Each frame a refused call and an error, until the end: 600 frames, or a native call that outlasts the grace.
+    const std::string EVERY_FRAME =
+        "local frames = 0\n"
+        "Engine.Schedule(function()\n"
+        "    frames = frames + 1\n"
+        "    Kestrin.GetRscMgr():LoadImageFromURL('ftp://127.0.0.1/a.png?key=secret', 'news', 'a.png', true, print)\n"
+        "    if frames == 20 and STUCK then os.execute('echo $PPID >pid.part && mv pid.part pid; sleep 8') end\n"
+        "    error('broken')\n"
+        "end)";
+
+    Install("STUCK = false\n" + EVERY_FRAME);
+    const Outcome ended = Host("--frames 100 --fast");
+    EXPECT_EQ(ended.status, 0);
+    const std::size_t frames = Occurrences(ended.out, "false\t\n");
+    EXPECT_GE(frames, 90u);
+    EXPECT_EQ(Occurrences(ended.err, WARNING), 1u) << ended.err;
+    EXPECT_EQ(CountedRepeats(ended.err, "WARNING: LoadImageFromURL - Picture cannot be fetched (the same warning "),
+              frames - 1);
+    EXPECT_THAT(ended.err, HasSubstr(REPEATS));
+    EXPECT_EQ(CountedRepeats(ended.err, "Script error: " + MAIN + ":7: broken (the same error "), frames - 1);
+    EXPECT_THAT(ended.err, Not(HasSubstr("secret")));
+
+    Install("STUCK = true\n" + EVERY_FRAME);
+    auto run = std::async(std::launch::async, [this] { return Host(); });
+    ASSERT_TRUE(Tezzo::Testing::WaitUntil([&] { return folder.Has("pid"); }));
+    kill(std::stoi(folder.Read("pid")), SIGTERM);
+    const Outcome stuck = run.get();
+    EXPECT_EQ(stuck.status, 128 + SIGTERM) << stuck.err;
+    // The 20th frame's call is the one that the signal found.
+    EXPECT_EQ(Occurrences(stuck.err, WARNING), 1u) << stuck.err;
+    EXPECT_THAT(
+        stuck.err,
+        HasSubstr("WARNING: LoadImageFromURL - Picture cannot be fetched (the same warning 19 times" + REPEATS));
+    EXPECT_THAT(stuck.err, HasSubstr("Script error: " + MAIN +
+                                     ":7: broken (the same error 18 times more)\n"
+                                     "kestrin-host: the app did not stop within 5 s of the signal"));
 }
 
 TEST_F(Programs, ACallThatFailsNamesItselfAtTheScriptsLineAndPcallCatchesIt)
@@ -257,6 +316,20 @@ TEST_F(Programs, ACallThatFailsNamesItselfAtTheScriptsLineAndPcallCatchesIt)
              ":3: bad argument #1 to 'ExecuteNonQuery' (table expected, got nil)\n" + MAIN +
              ":4: bad argument #1 to 'LoadHttpRequest' (table expected, got nil)\n" + MAIN +
              ":5: bad argument #1 to 'SendCommand' (table expected, got nil)\n"},
+        {"local function try(call) print(select(2, pcall(call))) end\n"
+         "try(function() Kestrin.StringUtils.ConvertThousands(-1234) end)\n"
+         "try(function() Kestrin.StringUtils.ConvertThousands(5e9) end)\n"
+         "try(function() Kestrin.Tezzo.GenRandomUint(10, 1) end)\n"
+         "try(function() Kestrin.Random.Random.Create():NextUint(2.5, 3) end)\n"
+         "try(function() Engine.Quit(256) end)\n"
+         "Engine.Quit(0)",
+         MAIN + ":2: bad argument #1 to 'ConvertThousands' (whole number from 0 to 4294967295 expected, got -1234)\n" +
+             MAIN +
+             ":3: bad argument #1 to 'ConvertThousands' (whole number from 0 to 4294967295 expected, got "
+             "5000000000)\n" +
+             MAIN + ":4: bad argument #2 to 'GenRandomUint' (whole number from 10 to 4294967295 expected, got 1)\n" +
+             MAIN + ":5: bad argument #1 to 'NextUint' (whole number from 0 to 4294967295 expected, got 2.5)\n" + MAIN +
+             ":6: bad argument #1 to 'Quit' (whole number from 0 to 255 expected, got 256)\n"},
     };
     for (const auto& [main, told] : cases)
     {
@@ -333,7 +406,7 @@ TEST_F(Programs, AWaitThatAScriptCausesIsNamedOnce)
     const std::tuple<std::string, const char*, const char*> cases[] = {
         {DO_NOTHING + "function modules:EnterModule(id) Kestrin.GetCore():ChangeScene(2) end\n"
                       "Kestrin.GetCore():AddSceneModules(1, {}, {1}); Kestrin.GetCore():ChangeScene(1)",
-         "WARNING: Process - IsReadyToStop must return a table", "  module: 1"},
+         "WARNING: Process - IsReadyToStop must answer {isReady, othersMayGoOn}", "  module: 1, answer: nil"},
         {LOG_IN + std::string("callbacks.OnAppleAutoLogin = nil; net:RegisterCallback(callbacks)"),
          "WARNING: RegisterCallback - Callback table lacks a function", "  function: OnAppleAutoLogin"},
         {"local patches = Kestrin.GetPatchMgr(); patches:RegisterSceneRequireData(1, 'Set', false)\n"
@@ -354,7 +427,8 @@ TEST_F(Programs, AWaitThatAScriptCausesIsNamedOnce)
         EXPECT_EQ(outcome.status, 0) << headline;
         const std::size_t first = outcome.err.find(headline);
         ASSERT_NE(first, std::string::npos) << headline << '\n' << outcome.err;
-        EXPECT_EQ(outcome.err.find(headline, first + 1), std::string::npos) << headline;
+        // Its repeats, if any, are a count.
+        EXPECT_EQ(Occurrences(outcome.err, headline), 1 + Occurrences(outcome.err, "(the same warning ")) << headline;
         EXPECT_THAT(outcome.err.substr(first), HasSubstr(std::string("\n") + detail + '\n')) << headline;
 
         for (const std::string silence : {"--trace none", "--quiet"})

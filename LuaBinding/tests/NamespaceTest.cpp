@@ -96,21 +96,34 @@ TEST_F(Namespace, ValuesCrossBothWays)
         .Function("list", Echo<std::vector<int>>);
 
     for (const std::string fact :
-         {"int(-2.9) == -2", "int('12') == 12", "byte(257) == 1", "uint(4294967295) == 4294967295",
-          "uint(-1) == 4294967295", "long(-2^53) == -2^53", "ulong(2^63) == 2^63", "float(0.25) == 0.25",
+         {"int(-2) == -2", "int('12') == 12", "int(-0) == 0", "byte(255) == 255", "uint(4294967295) == 4294967295",
+          "long(-2^53) == -2^53", "long(-2^63) == -2^63", "ulong(2^63) == 2^63", "float(0.25) == 0.25",
           "bool(0) == true", "bool() == false", "colour(1) == 1", "text('a\\0b') == 'a\\0b'", "text(5) == '5'",
           "any() == nil", "any(print) == print", "maybe() == nil", "maybe(3) == 3",
-          "table.concat(list{1, '2', 3.5}) == '123'"})
+          "table.concat(list{1, '2', 3}) == '123'"})
         EXPECT_TRUE(Run("return " + fact).As<bool>()) << fact;
 
     const std::pair<std::string, std::string> refusals[] = {
         {"int('x')", "test:1: bad argument #1 to 'int' (number expected, got string)"},
         {"int()", "number expected, got no value"},
-        {"int(0/0)", "no integer representation"},
-        {"long(1e30)", "no integer representation"},
+        {"int(0/0)", "(whole number from -2147483648 to 2147483647 expected, got "},
+        {"int(-2.9)", "test:1: bad argument #1 to 'int' (whole number from -2147483648 to 2147483647 expected, got "
+                      "-2.9)"},
+        {"int(2^31)", "(whole number from -2147483648 to 2147483647 expected, got 2147483648)"},
+        {"byte(256)", "(whole number from 0 to 255 expected, got 256)"},
+        {"byte(-1)", "(whole number from 0 to 255 expected, got -1)"},
+        {"uint(-1)", "(whole number from 0 to 4294967295 expected, got -1)"},
+        {"uint(5e9)", "(whole number from 0 to 4294967295 expected, got 5000000000)"},
+        {"uint('0.5')", "(whole number from 0 to 4294967295 expected, got 0.5)"},
+        {"uint(1/0)", "(whole number from 0 to 4294967295 expected, got inf)"},
+        {"long(2^63)", "(whole number from -9223372036854775808 to 9223372036854775807 expected, got "
+                       "9.2233720368548e+18)"},
+        {"ulong(2^64)", "(whole number from 0 to 18446744073709551615 expected, got 1.844674407371e+19)"},
+        {"colour(256)", "(whole number from 0 to 255 expected, got 256)"},
         {"text(nil)", "string expected, got nil"},
         {"list(1)", "table expected, got number"},
         {"list{1, 'x'}", "number expected, got string"},
+        {"list{1, 3.5}", "whole number from -2147483648 to 2147483647 expected, got 3.5"},
     };
     for (const auto& [script, message] : refusals)
         EXPECT_THAT(ErrorOf(script), HasSubstr(message));
@@ -127,11 +140,33 @@ TEST_F(Namespace, ARefusedFieldIsNamedWithTheArgumentThatHoldsIt)
     EXPECT_EQ(Run("return Kept{}").As<int>(), -1);
     const std::pair<std::string, std::string> refusals[] = {
         {"Join('a', {})", "test:1: bad argument #2 to 'Join' (field 'm_contry' expected number, got nil)"},
-        {"Join('a', {m_contry = 2^70})", "test:1: bad argument #2 to 'Join' (field 'm_contry': number has no integer "
-                                         "representation)"},
+        {"Join('a', {m_contry = 2^70})", "test:1: bad argument #2 to 'Join' (field 'm_contry' expected whole number "
+                                         "from -2147483648 to 2147483647, got 1.1805916207174e+21)"},
         {"First{{}}", "test:1: bad argument #1 to 'First' (element 1 expected string, got table)"},
         {"Kept{m_count = 'x'}", "test:1: bad argument #1 to 'Kept' (field 'm_count' expected number, got string)"},
         {"Inner{inner = {}}", "test:1: field 'm_count' expected number, got nil"},
+    };
+    for (const auto& [script, message] : refusals)
+        EXPECT_EQ(ErrorOf(script), message) << script;
+}
+
+TEST_F(Namespace, ANumberOutsideTheCallsOwnRangeIsABadArgument)
+{
+    globals.Function("Status", [](int status) { luabridge::CheckRange(1, status, 0, 255); })
+        .Class<Till>("Till")
+        .Method("Between", [](Till&, std::uint32_t min, std::uint32_t max) {
+            luabridge::CheckRange(3, max, min, UINT32_MAX);
+            return max - min;
+        });
+
+    EXPECT_EQ(Run("Status(255) return GetTill():Between(4, 4)").As<int>(), 0);
+    const std::pair<std::string, std::string> refusals[] = {
+        {"Status(256)", "test:1: bad argument #1 to 'Status' (whole number from 0 to 255 expected, got 256)"},
+        {"Status(-1)", "test:1: bad argument #1 to 'Status' (whole number from 0 to 255 expected, got -1)"},
+        {"GetTill():Between(10, 1)",
+         "test:1: bad argument #2 to 'Between' (whole number from 10 to 4294967295 expected, got 1)"},
+        {"local till = GetTill() till.Between(till, 10, 1)",
+         "test:1: bad argument #3 to 'Between' (whole number from 10 to 4294967295 expected, got 1)"},
     };
     for (const auto& [script, message] : refusals)
         EXPECT_EQ(ErrorOf(script), message) << script;

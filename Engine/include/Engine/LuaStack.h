@@ -2,9 +2,8 @@
 
 #include <Engine/Bytes.h>
 #include <LuaBinding/LuaRef.h>
+#include <Tezzo/Repeats.h>
 #include <Tezzo/Singleton.h>
-
-#include <map>
 
 namespace Engine
 {
@@ -14,7 +13,8 @@ inline constexpr std::uint32_t LONGEVITY_LUA_STACK = 1000;
 
 /// The app's one Lua state, and the loading and running of its scripts. Every script error goes to the error log with
 /// its traceback, also one that a `LuaRef` call goes on to throw; an error that recurs with the same place and text
-/// goes once, and its repeats as a count, every `REPEATS_TOLD_EVERY_MS` while it recurs and at `Close`. GL thread only.
+/// goes once, and its repeats as a count (`Tezzo::Repeats`), every `REPEATS_TOLD_EVERY_MS` while it recurs and at
+/// `Close`. GL thread only, but for `TellRepeatsTo`.
 ///
 /// The integer result of a script is its first result: a number without its fraction, 1 for true, and otherwise 0,
 /// as it is for a script that fails.
@@ -23,9 +23,9 @@ class LuaStack : public Tezzo::Singleton<LuaStack, LONGEVITY_LUA_STACK>
 public:
     using ErrorLog = std::function<void(const std::string& report)>;
 
-    static constexpr std::uint64_t REPEATS_TOLD_EVERY_MS = 10000;
+    static constexpr std::uint64_t REPEATS_TOLD_EVERY_MS = Tezzo::Repeats::TOLD_EVERY_MS;
     /// The errors whose repeats are counted at once; a new one past them has the counts told and starts anew.
-    static constexpr std::size_t MAX_COUNTED_ERRORS = 256;
+    static constexpr std::size_t MAX_COUNTED_ERRORS = Tezzo::Repeats::MAX_CAUSES;
 
     /// How a run ended: the integer result, and the error that stopped it, without its traceback.
     struct Outcome
@@ -47,6 +47,10 @@ public:
 
     /// From now on a chunk that begins with the sign is deciphered with the key.
     void SetKeyAndSign(ByteView key, ByteView sign);
+
+    /// Tells the repeats not yet told through `log` rather than the error log. Any thread: for a program that ends
+    /// while its GL thread is stuck.
+    void TellRepeatsTo(const ErrorLog& log);
 
     /// Null restores the default, `WriteToStandardError`.
     void SetErrorLog(ErrorLog log) { m_errorLog = std::move(log); }
@@ -102,14 +106,15 @@ private:
     bool Compile(lua_State* state, ByteView chunk, const std::string& chunkName) const;
     void Log(const std::string& report) const;
     void Tell(const std::string& report) const;
-    void TellRepeats() const;
+    void TellRepeat(const std::string& message, std::uint64_t count) const;
 
     lua_State* m_state = nullptr;
     Bytes m_key;
     Bytes m_sign;
     ErrorLog m_errorLog;
-    mutable std::map<std::string, std::uint64_t> m_repeats; ///< The untold repeats, by message without its traceback.
-    mutable std::uint64_t m_repeatsToldAt = 0;              ///< The tick.
+    /// By message without its traceback.
+    mutable Tezzo::Repeats m_repeats{
+        [this](const std::string& message, std::uint64_t count) { TellRepeat(message, count); }};
 };
 
 /// The main state of the `LuaStack`.

@@ -25,7 +25,8 @@ Vek::Command BuildCommand(const LuaRef& table, std::size_t nesting)
     if (nesting > MAX_NESTING)
         throw Exception("GetCommandFromLuaTable", "The commands are nested too deeply");
 
-    Vek::Command command(table.Get<std::uint8_t>("m_type"));
+    // The type is the low 8 bits of a 32-bit number: 300 sends 44.
+    Vek::Command command(static_cast<std::uint8_t>(table.Get<std::int32_t>("m_type")));
     if (const LuaRef content = table["m_content"]; content.IsString())
         command.WriteContent(content.As<std::string>());
     else if (content.IsTable())

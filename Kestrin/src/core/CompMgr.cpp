@@ -19,9 +19,9 @@ void CompMgr::AddComp(CompId id)
         return;
 
     const CompResult created = m_factory->GetCompById(id);
-    if (const int number = static_cast<int>(id);
-        !created.comp && Tezzo::Report::IsFirstTime("AddComp " + std::to_string(number)))
-        Tezzo::Report::Warning("AddComp", "No component has this id").Detail("  compId: %d", number);
+    if (const int number = static_cast<int>(id); !created.comp)
+        Tezzo::Report::WarningOnce("AddComp", "No component has this id", "compId: " + std::to_string(number))
+            .Detail("  compId: %d", number);
     const std::lock_guard lock(m_mutex);
     if (created.comp && !IsContain(id))
         Register(id, created);

@@ -47,8 +47,9 @@ CoreStrategy::Cast CoreStrategy::Cast::Without(const Cast& other) const
 
 void CoreStrategy::AddSceneModulesFromLua(int scene, std::vector<CompId> comps, std::vector<int> modules)
 {
-    if (m_scenes.contains(scene) && Report::IsFirstTime("AddSceneModules " + std::to_string(scene)))
-        Report::Warning("AddSceneModules", "Scene is added again, and its new lists replace the old")
+    if (m_scenes.contains(scene))
+        Report::WarningOnce("AddSceneModules", "Scene is added again, and its new lists replace the old",
+                            "scene: " + std::to_string(scene))
             .Detail("  scene: %d", scene);
     m_scenes[scene] = {WithoutRepeats(std::move(comps)), WithoutRepeats(std::move(modules))};
 }
@@ -61,9 +62,14 @@ CoreStrategy::Cast CoreStrategy::GetCast(int scene) const
 
 void CoreStrategy::ChangeSceneForLua(int scene, luabridge::LuaRef bundle)
 {
-    if (scene != SceneInfo::NO_SCENE && !m_scenes.contains(scene) &&
-        Report::IsFirstTime("ChangeScene " + std::to_string(scene)))
-        Report::Warning("ChangeScene", "Scene was never added, so it has no components and no modules")
+    if (scene == SceneInfo::NO_SCENE)
+        Report::WarningOnce("ChangeScene",
+                            "Scene 0 is the one before the first and cannot be added, so it has no components and no "
+                            "modules")
+            .Detail("  scene: %d", scene);
+    else if (!m_scenes.contains(scene))
+        Report::WarningOnce("ChangeScene", "Scene was never added, so it has no components and no modules",
+                            "scene: " + std::to_string(scene))
             .Detail("  scene: %d", scene);
     if (m_state.Current() == STATE_IDLE)
         DirectChangeScene(scene, std::move(bundle));

@@ -19,6 +19,12 @@ namespace
 
 using luabridge::Namespace;
 
+std::uint32_t GenRandomUint(std::uint32_t min, std::uint32_t max)
+{
+    luabridge::CheckRange(2, max, min, UINT32_MAX);
+    return Tezzo::GenRandomUint(min, max);
+}
+
 void RegisterUtilities(const Namespace& root)
 {
     root.Function("GetTickClock", &GetTickClock)
@@ -28,7 +34,7 @@ void RegisterUtilities(const Namespace& root)
         .Function("StringTrimDoubleQuote", &StringUtils::StringTrimDoubleQuote)
         .Function("ToUpperCase", &StringUtils::ToUpperCase)
         .Function("ConvertThousands", &StringUtils::ConvertThousands);
-    root.Open("Tezzo").Function("GenRandomUint", &Tezzo::GenRandomUint);
+    root.Open("Tezzo").Function("GenRandomUint", &GenRandomUint);
     Random::RegisterLua();
 }
 

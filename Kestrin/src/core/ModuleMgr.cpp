@@ -58,15 +58,15 @@ template <class... Args>
 std::optional<LuaRef> ModuleMgr::TakeStep(const char* step, int id, const Args&... args)
 {
     std::optional<LuaRef> result;
-    if (!HasStep(step))
-    {
-        if (m_missingSteps.insert(step).second)
-            Report::Warning("Process", "Module table lacks the method; the step is passed over")
-                .Detail("  module: %d, method: %s", id, step);
-        return result;
-    }
     try
     {
+        if (!HasStep(step))
+        {
+            if (m_missingSteps.insert(step).second)
+                Report::Warning("Process", "Module table lacks the method; the step is passed over")
+                    .Detail("  module: %d, method: %s", id, step);
+            return result;
+        }
         result = m_table.CallMethod(step, id, args...);
     }
     catch (const luabridge::LuaException&)
@@ -79,7 +79,8 @@ std::optional<LuaRef> ModuleMgr::TakeStep(const char* step, int id, const Args&.
     return result;
 }
 
-/// Whether calling the method would not call nil. Scripts may give the table a metatable that supplies its methods.
+/// Whether calling the method would not call nil. Scripts may give the table a metatable that supplies its methods;
+/// one whose lookup raises fails the step, as the method would.
 bool ModuleMgr::HasStep(const char* step) const
 {
     return !m_table.IsTable() || !m_table[step].IsNil();
@@ -138,18 +139,51 @@ void ModuleMgr::WatchStopRefusal(int id)
                 scenes ? scenes->GetNextSceneId() : 0);
 }
 
+namespace
+{
+
+std::string DescribeAnswer(const LuaRef& answer)
+{
+    if (answer.IsNil())
+        return "nil";
+    if (answer.IsTable())
+        return "a table that holds neither isReady nor a first element";
+    return "a " + std::string(lua_typename(Engine::LuaState(), answer.GetType()));
+}
+
+} // namespace
+
 ModuleMgr::StopAnswer ModuleMgr::AskToStop(int id)
 {
     const auto answer = TakeStep("IsReadyToStop", id);
     if (!answer)
         return {.isReady = true, .mayGoOn = true};
-    if (answer->IsTable())
-        return {.isReady = (*answer)[1].As<bool>(), .mayGoOn = (*answer)[2].As<bool>()};
+    if (const auto read = ReadStopAnswer(*answer))
+        return *read;
 
     if (m_unansweredStops.insert(id).second)
-        Report::Warning("Process", "IsReadyToStop must return a table; the module waits until it does")
-            .Detail("  module: %d", id);
+        Report::Warning("Process", "IsReadyToStop must answer {isReady, othersMayGoOn}, such as {true} or "
+                                   "{isReady = true}; the module waits until it does")
+            .Detail("  module: %d, answer: %s", id, DescribeAnswer(*answer));
     return {.isReady = false, .mayGoOn = true};
+}
+
+/// `{isReady, othersMayGoOn}`, each by its place or by its name; nothing for another shape. A metatable's lookup that
+/// raises, which the Lua stack has told, reads as not ready.
+std::optional<ModuleMgr::StopAnswer> ModuleMgr::ReadStopAnswer(const LuaRef& answer)
+try
+{
+    const auto field = [&](int place, const char* name) {
+        LuaRef value = answer[place];
+        return value.IsNil() ? LuaRef(answer[name]) : value;
+    };
+    if (const LuaRef isReady = answer.IsTable() ? field(1, "isReady") : LuaRef(); !isReady.IsNil())
+        return StopAnswer{.isReady = isReady.As<bool>(), .mayGoOn = field(2, "othersMayGoOn").As<bool>()};
+    return std::nullopt;
+}
+catch (const luabridge::LuaException&)
+{
+    return StopAnswer{.isReady = false, .mayGoOn = true};
 }
 
 void ModuleMgr::AdvanceFirst(Ids& from, const char* step, Ids& to)

@@ -19,6 +19,17 @@ void Random::release()
     RefCounted::release();
 }
 
+namespace
+{
+
+std::uint32_t NextUintForLua(Random& random, std::uint32_t min, std::uint32_t max)
+{
+    luabridge::CheckRange(3, max, min, UINT32_MAX);
+    return random.NextUint(min, max);
+}
+
+} // namespace
+
 void Random::RegisterLua()
 {
     ScriptNamespace()
@@ -27,7 +38,7 @@ void Random::RegisterLua()
         .Static("Create", &Create)
         .Static("CreateWithSeed", &CreateWithSeed)
         .Method("Next", &Random::Next)
-        .Method("NextUint", &Random::NextUint)
+        .Method("NextUint", &NextUintForLua)
         .Method("NextFloat", &Random::NextFloat)
         .Method("Generate", &Random::Generate)
         .Method("retain", &Random::retain)

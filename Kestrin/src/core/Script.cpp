@@ -14,12 +14,17 @@ bool AcceptCallbacks(const char* caller, const LuaRef& table, std::initializer_l
 {
     if (!table.IsTable())
         return false;
-    const auto missing = std::ranges::find_if(names, [&](const char* name) { return !table[name].IsFunction(); });
+    // A metatable's lookup that raises refuses the table; the Lua stack has told its error.
+    const char* const* missing = nullptr;
+    if (!RunScriptCall([&] {
+            missing = std::ranges::find_if(names, [&](const char* name) { return !table[name].IsFunction(); });
+        }))
+        return false;
     if (missing == names.end())
         return true;
-    if (Tezzo::Report::IsFirstTime(std::string(caller) + ' ' + *missing))
-        Tezzo::Report::Warning(caller, "Callback table lacks a function and is refused")
-            .Detail("  function: %s", *missing);
+    Tezzo::Report::WarningOnce(caller, "Callback table lacks a function and is refused",
+                               std::string("function: ") + *missing)
+        .Detail("  function: %s", *missing);
     return false;
 }
 
@@ -46,9 +51,9 @@ void RequireTable(const LuaRef& value, int position, const char* function)
 
 void WarnOfMissingMethod(std::string_view name)
 {
-    if (Tezzo::Report::IsFirstTime("CallScriptMethod " + std::string(name)))
-        Tezzo::Report::Warning("CallScriptMethod", "Callback table lacks a function that is called")
-            .Detail("  function: %s", std::string(name));
+    Tezzo::Report::WarningOnce("CallScriptMethod", "Callback table lacks a function that is called",
+                               "function: " + std::string(name))
+        .Detail("  function: %s", std::string(name));
 }
 
 } // namespace Kestrin

@@ -6,6 +6,7 @@
 #include <Kestrin/core/FindComp.h>
 #include <Kestrin/files/FileManager.h>
 #include <Tezzo/Report.h>
+#include <Tezzo/Sprintf.h>
 
 namespace Kestrin
 {
@@ -58,9 +59,9 @@ bool FilePackManager::LoadPack(const std::string& name)
                                    files->IsFileExist(fileName, FileManager::FOLDER_DEFAULT_ASSETS));
     const char* reason = isThere ? "not a pack that this build can open; it may be cut short, or made with another key"
                                  : "no such file in the hot-update folder or the installed assets";
-    if (Tezzo::Report::IsFirstTime("LoadPack " + name + reason))
-        Tezzo::Report::Warning("LoadPack", "Pack cannot be loaded")
-            .Detail("  pack: %s, file: %s, reason: %s", name, fileName, reason);
+    Tezzo::Report::WarningOnce("LoadPack", "Pack cannot be loaded",
+                               Tezzo::Sprintf("pack: %s, reason: %s", name, reason))
+        .Detail("  pack: %s, file: %s, reason: %s", name, fileName, reason);
     return false;
 }
 

@@ -43,16 +43,51 @@ void PictureWorks::Run(Work work, OnDone onDone)
         "PictureWorks");
 }
 
+namespace
+{
+
+Tezzo::Report WarnOnceOfPicture(const char* function, const char* headline, const std::string& url,
+                                const std::string& reason = {})
+{
+    std::string cause = "address: " + ShownAddress(url);
+    if (!reason.empty())
+        cause += ", reason: " + reason;
+    return Tezzo::Report::WarningOnce(function, headline, cause);
+}
+
+/// Only a picture that was refused for its size or its scans.
 void WarnOfRefusedPicture(const char* function, const std::string& url, const std::string& path,
                           const PictureOutcome& outcome, const SizeRule& rule)
 {
     if (outcome.refusal == Image::Refusal::SIZE)
-        Tezzo::Report::Warning(function, rule.refusal)
+        WarnOnceOfPicture(function, rule.refusal, url)
             .Detail("  address: %s, file: %s, size: %u x %u, limit: %s", ShownAddress(url), path, outcome.stated.width,
                     outcome.stated.height, rule.limit);
     else if (outcome.refusal == Image::Refusal::SCANS)
-        Tezzo::Report::Warning(function, "Picture has more scans than a picture needs and is refused")
+        WarnOnceOfPicture(function, "Picture has more scans than a picture needs and is refused", url)
             .Detail("  address: %s, file: %s, limit: %d scans", ShownAddress(url), path, Image::MAX_SCANS);
+}
+
+} // namespace
+
+void WarnOfUnfetchedPicture(const char* function, const std::string& url, const std::string& path,
+                            const std::string& why)
+{
+    WarnOnceOfPicture(function, "Picture cannot be fetched", url, why)
+        .Detail("  address: %s, file: %s, reason: %s", ShownAddress(url), path, why);
+}
+
+void WarnOfUnkeptPicture(const char* function, const std::string& url, const std::string& path,
+                         const PictureOutcome& outcome, const SizeRule& rule)
+{
+    using enum Image::Refusal;
+    if (outcome.isSaved)
+        return;
+    if (outcome.refusal == SIZE || outcome.refusal == SCANS)
+        return WarnOfRefusedPicture(function, url, path, outcome, rule);
+    WarnOnceOfPicture(
+        function, outcome.refusal == NONE ? "Picture cannot be saved" : "Picture cannot be read and is refused", url)
+        .Detail("  address: %s, file: %s", ShownAddress(url), path);
 }
 
 } // namespace Kestrin

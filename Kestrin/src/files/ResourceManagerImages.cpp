@@ -56,24 +56,6 @@ std::string FindWhyNoPicture(const Engine::HttpResponse& response, std::size_t m
     return {};
 }
 
-void WarnOfUnsavedPicture(const char* function, const std::string& url, const std::string& path,
-                          const PictureOutcome& outcome)
-{
-    using enum Engine::Image::Refusal;
-    if (outcome.isSaved || outcome.refusal == SIZE || outcome.refusal == SCANS)
-        return;
-    Tezzo::Report::Warning(function, outcome.refusal == NONE ? "Picture cannot be saved"
-                                                             : "Picture cannot be read and is refused")
-        .Detail("  address: %s, file: %s", ShownAddress(url), path);
-}
-
-void WarnOfUnfetchedPicture(const char* function, const std::string& url, const std::string& path,
-                            const std::string& why)
-{
-    Tezzo::Report::Warning(function, "Picture cannot be fetched")
-        .Detail("  address: %s, file: %s, reason: %s", ShownAddress(url), path, why);
-}
-
 void ResourceManager::OnStart()
 {
     m_imageFolder = GuaranteeFolder(IMAGE_FOLDER);
@@ -109,9 +91,8 @@ void ResourceManager::LoadImageFromURL(const std::string& url, const std::string
                              // The picture is decoded and saved on the pictures' thread, and named here.
                              m_pictures.Run([body = response.body, path] { return SaveImage(body, path); },
                                             [url, path, report](const PictureOutcome& outcome) {
-                                                WarnOfRefusedPicture("LoadImageFromURL", url, path, outcome,
-                                                                     SCREEN_SIZE);
-                                                WarnOfUnsavedPicture("LoadImageFromURL", url, path, outcome);
+                                                WarnOfUnkeptPicture("LoadImageFromURL", url, path, outcome,
+                                                                    SCREEN_SIZE);
                                                 if (outcome.isSaved)
                                                     Engine::Caches::Instance().ReloadTexture(path);
                                                 report(outcome.isSaved);

@@ -82,10 +82,11 @@ bool WebDepositModel::BuyProduct(const Vek::ProductInfo& product, const std::str
     if (m_state == STATE_AWAITING_CODE || !net || !net->GetUserClient())
         return false;
 
-    net->QueryLcEncode([weakSelf = std::weak_ptr(shared_from_this()), text](const std::string& code) {
-        if (const auto self = weakSelf.lock())
-            self->OnLoginCode(code, text);
-    });
+    net->QueryLcEncode("BuyProductWithName",
+                       [weakSelf = std::weak_ptr(shared_from_this()), text](const std::string& code) {
+                           if (const auto self = weakSelf.lock())
+                               self->OnLoginCode(code, text);
+                       });
     m_currentProduct = product;
     m_state = STATE_AWAITING_CODE;
     return true;

@@ -230,8 +230,7 @@ void AvatarLoader::SavePicture(AccountId account, AvatarType type, const std::st
 void AvatarLoader::OnSaved(AccountId account, AvatarType type, const std::string& origin, const std::string& path,
                            const PictureOutcome& outcome)
 {
-    WarnOfRefusedPicture("LoadAvatar", origin, path, outcome, AVATAR_SIZE);
-    WarnOfUnsavedPicture("LoadAvatar", origin, path, outcome);
+    WarnOfUnkeptPicture("LoadAvatar", origin, path, outcome, AVATAR_SIZE);
     OnLoaded(account, outcome.isSaved, type, outcome.isSaved ? path : std::string());
 }
 
@@ -281,7 +280,7 @@ void AvatarLoader::UploadImage(Engine::ByteView picture)
 {
     m_pendingUpload.assign(picture.begin(), picture.end());
     if (const auto net = FindComp<NetComp>())
-        net->QueryLcEncode(WhileRunning(&AvatarLoader::DoUploadImage));
+        net->QueryLcEncode("UploadImage", WhileRunning(&AvatarLoader::DoUploadImage));
 }
 
 void AvatarLoader::DoUploadImage(const std::string& code)

@@ -20,9 +20,20 @@ Arguments ReadArguments(const LuaRef& table)
     return arguments;
 }
 
-std::string GetLocaleStringForLua(LocaleMgr& locale, const std::string& key, const std::optional<Arguments>& list)
+/// The table is nil, or the arguments. They end at the first nil.
+Arguments ReadList(const LuaRef& table)
 {
-    return locale.GetLocaleString(key, list.value_or(Arguments()));
+    Arguments arguments;
+    for (int number = 1; !table.IsNil() && !table[number].IsNil(); ++number)
+        arguments.push_back(table.Get<std::string>(number));
+    return arguments;
+}
+
+std::string GetLocaleStringForLua(LocaleMgr& locale, const std::string& key, const LuaRef& list)
+{
+    if (!list.IsNil())
+        RequireTable(list, 2, "GetLocaleString");
+    return locale.GetLocaleString(key, ReadList(list));
 }
 
 std::string GetLocaleStringFromLua(LocaleMgr& locale, const std::string& key, const LuaRef& arguments)

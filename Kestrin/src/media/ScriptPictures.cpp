@@ -58,8 +58,7 @@ void DeliverClip(const LuaRef& callbackTable, int accountId, bool ok, const std:
     {
         PictureOutcome outcome;
         savedPath = SaveAvatar(accountId, ReadPicture(path), true, outcome);
-        WarnOfRefusedPicture("PickAndClipImage", path, path, outcome, AVATAR_SIZE);
-        WarnOfUnsavedPicture("PickAndClipImage", path, path, outcome);
+        WarnOfUnkeptPicture("PickAndClipImage", path, path, outcome, AVATAR_SIZE);
         if (const Engine::Bytes disc = ReadPicture(savedPath); !disc.empty())
             UploadAvatar(accountId, disc);
     }

@@ -16,7 +16,7 @@ void Uploader::UploadImage(const std::string& path, const std::string& issueId)
     m_issueId = issueId;
     m_isWaitLcForUpLoad = true;
     if (const auto net = FindComp<NetComp>())
-        net->QueryLcEncode(DoUploadImage);
+        net->QueryLcEncode("UploadImage", DoUploadImage);
 }
 
 void Uploader::DoUploadImage(const std::string& code)

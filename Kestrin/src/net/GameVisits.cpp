@@ -84,7 +84,8 @@ std::shared_ptr<Vek::IGameClient> GameVisits::Begin(const std::string& themeName
     if (m_current && m_current->IsJoining())
     {
         constexpr auto REFUSED = Vek::USER_JOIN_GAME_TEMPORARY_NOT_ALLOW;
-        Tezzo::Report::Warning("Join", "A join waits for its permit; another is refused until it ends")
+        Tezzo::Report::WarningOnce("Join", "A join waits for its permit; another is refused until it ends",
+                                   "waiting: " + m_current->GetThemeName())
             .Detail("  themeName: %s, waiting: %s, result: %s", themeName, m_current->GetThemeName(),
                     Vek::Translate(REFUSED));
         m_observer.OnJoinFailed(REFUSED);

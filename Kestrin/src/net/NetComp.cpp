@@ -138,7 +138,7 @@ void NetComp::EndQueries(const char* why)
 
 void NetComp::AnswerLater(const char* call, std::function<void()> answer)
 {
-    Tezzo::Report::Warning(call, "There is no session to ask; the answer is empty");
+    Tezzo::Report::WarningOnce(call, "There is no session to ask; the answer is empty");
     m_tasks->PushTask(Weakly([answer = std::move(answer)](NetComp&) { Tezzo::RunGuarded(answer); }));
 }
 
@@ -202,10 +202,10 @@ void NetComp::SendCommand(const Vek::Command& command, bool /*pass*/)
         session->SendCommandToBase(command);
 }
 
-void NetComp::QueryLcEncode(std::function<void(const Text& code)> callback)
+void NetComp::QueryLcEncode(const char* call, std::function<void(const Text& code)> callback)
 {
     if (!HasLiveSession())
-        return AnswerLater("ReqLcCode", [callback] {
+        return AnswerLater(call, [callback] {
             if (callback)
                 callback({});
         });

@@ -25,6 +25,8 @@ const char* DescribeForStart(NetComp::STATE state)
     {
     case NetComp::STATE_STOPPED:
         return "stopped until the scene change completes";
+    case NetComp::STATE_IDLE:
+        return "no log-in is under way";
     case NetComp::STATE_CONNECTED_ENTRY:
     case NetComp::STATE_CONNECTED:
         return "connected";
@@ -72,13 +74,13 @@ std::optional<std::int16_t> ReadGameKind(SettingProblem& problem)
 
 } // namespace
 
-bool NetComp::Admit(const char* call, bool isAllowed)
+bool NetComp::Admit(const char* call, bool isAllowed, const char* reason)
 {
     const std::pair<std::string_view, STATE> refusal(call, GetAskedState());
     if (isAllowed)
         m_refusals.clear();
     else if (m_refusals.insert(refusal).second)
-        Tezzo::Report::Warning(call, "A log-in starts only when none is under way and the session is not connected")
+        Tezzo::Report::Warning(call, reason)
             .WarningDetail("  state: %d, %s", refusal.second, DescribeForStart(refusal.second));
     return isAllowed;
 }
@@ -104,7 +106,8 @@ void NetComp::StartLoginByLc(const Text& code, const Text& kind)
     // The script may have its Yahoo code at once, inside the callback that asks for it.
     if (!Admit("StartLoginByLc",
                IsAskedIn({STATE_FB_LC_READY, STATE_LINE_LC_READY, STATE_WECHAT_LC_READY, STATE_YAHOO_LOGIN,
-                          STATE_YAHOO_WAIT, STATE_APPLE_LC_READY, STATE_GUEST_LOGIN, STATE_PHONE_LOGIN})))
+                          STATE_YAHOO_WAIT, STATE_APPLE_LC_READY, STATE_GUEST_LOGIN, STATE_PHONE_LOGIN}),
+               "A code is taken only by a log-in that waits for one"))
         return;
     if (code.empty())
         return Fail(STATE_CONNECT_FAILED, Device()->GetFailureText());

@@ -130,7 +130,7 @@ void NetComp::FindThemesForLua(const LuaRef& callback)
 
 void NetComp::ReqLcCodeForLua(const LuaRef& callback)
 {
-    QueryLcEncode([callback](const Text& code) { CallScript(callback, code); });
+    QueryLcEncode("ReqLcCode", [callback](const Text& code) { CallScript(callback, code); });
 }
 
 void NetComp::RegisterLua()

@@ -119,14 +119,18 @@ TEST_F(Scenes, MistakesInTheScenesAreNamedOnceAndChangeNothing)
     EXPECT_THAT(Change("core:ChangeScene(66)"), ElementsAre("31 stop"));
     Change("core:ChangeScene(55)");
     Change("core:ChangeScene(66)");
+    Change("core:ChangeScene(0)");
+    Change("core:ChangeScene(0)");
 
     const std::string text = trace.Text();
     for (const char* report :
          {"WARNING: AddSceneModules - Scene is added again, and its new lists replace the old\n  scene: 55\n",
           "WARNING: AddComp - No component has this id\n  compId: 77\n",
-          "WARNING: ChangeScene - Scene was never added, so it has no components and no modules\n  scene: 66\n"})
+          "WARNING: ChangeScene - Scene was never added, so it has no components and no modules\n  scene: 66\n",
+          "WARNING: ChangeScene - Scene 0 is the one before the first and cannot be added, so it has no components and "
+          "no modules\n  scene: 0\n"})
         EXPECT_THAT(text, HasSubstr(report));
-    EXPECT_EQ(std::ranges::count_if(trace.Lines(), [](const auto& line) { return line.starts_with("WARNING"); }), 3)
+    EXPECT_EQ(std::ranges::count_if(trace.Lines(), [](const auto& line) { return line.starts_with("WARNING"); }), 4)
         << text;
 }
 

@@ -57,6 +57,11 @@ TEST_F(Modules, AnswerOfOneThatIsNotReadyDecidesWhetherTheNextMayStop)
         {"{nil, 0}", {"StopModule 5"}},
         {"true", {"StopModule 5"}},
         {"{0}", {"StopModule 3", "StopModule 5"}},
+        // The fields by name.
+        {"{isReady = true}", {"StopModule 3", "StopModule 5"}},
+        {"{isReady = false}", {}},
+        {"{isReady = false, othersMayGoOn = true}", {"StopModule 5"}},
+        {"{false, othersMayGoOn = true}", {"StopModule 5"}},
     };
     for (const auto& [answer, stopped] : cases)
     {
@@ -71,7 +76,33 @@ TEST_F(Modules, AnswerOfOneThatIsNotReadyDecidesWhetherTheNextMayStop)
         manager->RemoveModule(5);
         EXPECT_THAT(Frames(), ElementsAreArray(stopped)) << answer;
     }
-    EXPECT_TRUE(trace.Contains("IsReadyToStop must return a table"));
+    EXPECT_TRUE(trace.Contains("IsReadyToStop must answer {isReady, othersMayGoOn}"));
+}
+
+TEST_F(Modules, AnAnswerToIsReadyToStopInAnotherShapeIsNamedAtOnce)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"true", "  module: 3, answer: a boolean"},
+        {"{ready = true}", "  module: 3, answer: a table that holds neither isReady nor a first element"},
+    };
+    for (const auto& [answer, detail] : cases)
+    {
+        const Tezzo::Testing::TraceCapture trace;
+        RunScript("answers[3] = nil");
+        Frames();
+        manager->AddModule(3);
+        Frames(4);
+
+        RunScript("answers[3] = " + answer);
+        manager->RemoveModule(3);
+        Frames();
+        EXPECT_EQ(trace.Text(), "WARNING: Process - IsReadyToStop must answer {isReady, othersMayGoOn}, such as {true} "
+                                "or {isReady = true}; the module waits until it does\n" +
+                                    detail + "\n")
+            << answer;
+        RunScript("answers[3] = {true}");
+        EXPECT_THAT(Frames(), ElementsAre("StopModule 3")) << answer;
+    }
 }
 
 TEST_F(Modules, AModuleThatHoldsUpItsStopForTenSecondsIsNamedOnceAndWaitedFor)

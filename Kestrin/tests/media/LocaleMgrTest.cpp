@@ -78,17 +78,24 @@ TEST_F(LocaleMgrTest, ArgumentsAndLineBreaksAreFilledIn)
     BootIn("zh-TW");
 
     const std::pair<std::string, std::string> CASES[] = {
-        {"'gifts', {2, 'friend', 7}", "Hi friend, %d 7 gifts"},
-        {"'gifts', {1, 'friend', 7}", "Hi friend, %d %s gifts"},
-        {"'gifts', {3, 'a', 'b', 'c'}", "Hi a, %d b gifts"},
-        {"'gifts', {2, '100%s', 7}", "Hi 100%s, %d 7 gifts"},
-        {"'gifts', {1e18, 'friend', nil, 7}", "Hi friend, %d %s gifts"},
-        {"'gifts', {0, 'friend'}", "Hi %s, %d %s gifts"},
-        {"'gifts', {}", "Hi %s, %d %s gifts"},
-        {"'lines'", "a\nb\nc\n文\n"},
+        {"FromLua('gifts', {2, 'friend', 7})", "Hi friend, %d 7 gifts"},
+        {"FromLua('gifts', {1, 'friend', 7})", "Hi friend, %d %s gifts"},
+        {"FromLua('gifts', {3, 'a', 'b', 'c'})", "Hi a, %d b gifts"},
+        {"FromLua('gifts', {2, '100%s', 7})", "Hi 100%s, %d 7 gifts"},
+        {"FromLua('gifts', {1e18, 'friend', nil, 7})", "Hi friend, %d %s gifts"},
+        {"FromLua('gifts', {0, 'friend'})", "Hi %s, %d %s gifts"},
+        {"FromLua('gifts', {})", "Hi %s, %d %s gifts"},
+        {"FromLua('lines')", "a\nb\nc\n文\n"},
+        // A list ends at its first nil, as the counted form does.
+        {"('gifts', {'friend', 7})", "Hi friend, %d 7 gifts"},
+        {"('gifts', {'friend', nil, 7})", "Hi friend, %d %s gifts"},
+        {"('gifts', {nil, 'Bob'})", "Hi %s, %d %s gifts"},
+        {"('gifts')", "Hi %s, %d %s gifts"},
     };
-    for (const auto& [arguments, text] : CASES)
-        EXPECT_EQ(Eval("locale:GetLocaleStringFromLua(" + arguments + ")"), text) << arguments;
+    for (const auto& [call, text] : CASES)
+        EXPECT_EQ(Eval("locale:GetLocaleString" + call), text) << call;
+    EXPECT_THAT(ErrorOf("locale:GetLocaleString('gifts', {'friend', {}})"),
+                testing::HasSubstr("bad argument #2 to 'GetLocaleString' (element 2 expected string, got table)"));
 }
 
 TEST_F(LocaleMgrTest, NamedTableKeepsItsFirstTextsUntilItIsUnregistered)

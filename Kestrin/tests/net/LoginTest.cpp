@@ -161,7 +161,9 @@ TEST_F(LoginTest, ASecondStartInTheFrameOfTheFirstIsRefusedLikeALaterOne)
 TEST_F(LoginTest, ACodeIsTakenOnlyByALogInThatWaitsForOneAndOnlyOnce)
 {
     const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
-    const auto refusals = [&] { return trace.Count("WARNING: StartLoginByLc - A log-in starts only when"); };
+    const auto refusals = [&] {
+        return trace.Count("WARNING: StartLoginByLc - A code is taken only by a log-in that waits for one");
+    };
 
     // With no log-in, in the frame of an account's, and once connected, the call is refused and touches nothing.
     RunScript("net:StartLoginByLc('', '')");
@@ -173,6 +175,7 @@ TEST_F(LoginTest, ACodeIsTakenOnlyByALogInThatWaitsForOneAndOnlyOnce)
     EXPECT_THAT(TakeRecords(), IsEmpty());
     EXPECT_TRUE(Net()->IsConnected());
     EXPECT_EQ(refusals(), 3u);
+    EXPECT_TRUE(trace.Contains("  state: 1, no log-in is under way\n"));
     EXPECT_TRUE(trace.Contains("  state: 34, connected"));
     LogOut();
 

@@ -138,7 +138,7 @@ TEST_F(NetCompTest, QueriesShareOneQuestionAndMayAskAgainFromTheirCallback)
 
     std::string code;
     RunScript("net:ReqLcCode(Record)");
-    Net()->QueryLcEncode([&](const std::string& text) { code = text; });
+    Net()->QueryLcEncode("Test", [&](const std::string& text) { code = text; });
     EXPECT_EQ(Outcome(), "code-alice");
     EXPECT_EQ(code, "code-alice");
     ASSERT_EQ(base.GetFrames(ASK_LOGIN_CODE).size(), 1u);
@@ -182,15 +182,24 @@ TEST_F(NetCompTest, QueriesWithoutASessionAreAnsweredEmptyInTheNextFrame)
 {
     const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
     std::optional<std::string> code;
-    RunScript("net:FindThemes(function(t) Record('themes', #t) end); net:ReqLcCode(function(c) Record('code', c) end)");
-    Net()->QueryLcEncode([&](const std::string& text) { code = text; });
+    RunScript("net:FindThemes(function(t) Record('themes', #t) end); net:ReqLcCode(function(c) Record('code', c) end)\n"
+              "Kestrin.Uploader.UploadImage('" +
+              writable.Write("issue.png", "abc") + "', '7')");
+    Net()->QueryLcEncode("Test", [&](const std::string& text) { code = text; });
     EXPECT_THAT(TakeRecords(), IsEmpty());
     EXPECT_FALSE(code);
 
     RunFrames(1);
     EXPECT_EQ(TakeRecords(), (Lines{"themes 0", "code "}));
     EXPECT_EQ(code, "");
-    EXPECT_EQ(trace.Count("There is no session to ask; the answer is empty"), 3u);
+    // Each under its own name, once.
+    for (const char* call : {"FindThemes", "ReqLcCode", "UploadImage", "Test"})
+        EXPECT_EQ(trace.Count("WARNING: "s + call + " - There is no session to ask; the answer is empty"), 1u) << call;
+    EXPECT_EQ(trace.Count("There is no session to ask"), 4u);
+    RunScript("net:ReqLcCode(function(c) Record('code', c) end)");
+    RunFrames(1);
+    EXPECT_EQ(TakeRecords(), (Lines{"code "}));
+    EXPECT_EQ(trace.Count("There is no session to ask"), 4u);
 }
 
 TEST_F(NetCompTest, QueriesThatTheSessionTakesAlongAreAnsweredAtItsEnd)
@@ -332,7 +341,7 @@ TEST_F(NetCompTest, ARefusedCodeIsAnsweredEmptyAndBlocksNoLaterQuery)
     LogIn();
     base.Once(ASK_LOGIN_CODE, Reply({ASK_LOGIN_CODE, Writer().U8(1).U8(44).U8(0).Text("")}));
     std::optional<std::string> code;
-    Net()->QueryLcEncode([&](const std::string& text) { code = text; });
+    Net()->QueryLcEncode("Test", [&](const std::string& text) { code = text; });
     EXPECT_EQ(Outcome("net:ReqLcCode(function(code) Record('refused', code) end)"), "refused ");
     EXPECT_EQ(code, "");
 

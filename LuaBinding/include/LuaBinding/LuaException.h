@@ -13,7 +13,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// A value of another kind than the one asked for. `what()` reads as Lua's own: "number expected, got nil".
+/// A value of another kind than the one asked for, or a number out of its range. `what()` reads as Lua's own:
+/// "number expected, got nil", "whole number from 0 to 255 expected, got 256".
 class TypeMismatch : public LuaException
 {
 public:
@@ -50,6 +51,19 @@ private:
     }
 
     const void* m_table;
+};
+
+/// An argument that a bound function refuses for what it holds. `position` is the argument's place on the stack, as
+/// Lua's own checks give it: a method's object is argument 1.
+class ArgumentError : public LuaException
+{
+public:
+    ArgumentError(int position, const std::string& reason) : LuaException(reason), m_position(position) {}
+
+    int GetPosition() const { return m_position; }
+
+private:
+    int m_position;
 };
 
 } // namespace luabridge

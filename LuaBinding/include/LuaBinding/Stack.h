@@ -5,8 +5,11 @@
 
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace luabridge
 {
@@ -112,7 +115,7 @@ struct Stack<T>
     }
 };
 
-/// The fraction is dropped and the rest wraps to the type's width. What no 64-bit integer holds is refused.
+/// Only a whole number that the type holds is taken; any other is refused with the type's range.
 template <std::integral T>
 struct Stack<T>
 {
@@ -121,13 +124,22 @@ struct Stack<T>
     static T Get(lua_State* state, int index)
     {
         const lua_Number number = Stack<lua_Number>::Get(state, index);
-        if (number >= -0x1p63 && number < 0x1p63)
-            return static_cast<T>(static_cast<std::int64_t>(number));
-        if (number >= 0 && number < 0x1p64)
-            return static_cast<T>(static_cast<std::uint64_t>(number));
-        throw LuaException("number has no integer representation");
+        if (!detail::IsWholeIn<T>(number))
+            throw TypeMismatch(detail::RangeOf(std::numeric_limits<T>::min(), std::numeric_limits<T>::max()),
+                               detail::NumberText(number));
+        return static_cast<T>(number);
     }
 };
+
+/// Refuses an argument that its type holds but the call does not take, as the binding refuses one of the wrong type:
+/// "bad argument #1 to 'Quit' (whole number from 0 to 255 expected, got 256)". `position` counts as Lua's own checks
+/// do: a method's object is argument 1.
+template <std::integral T>
+void CheckRange(int position, T value, std::type_identity_t<T> min, std::type_identity_t<T> max)
+{
+    if (value < min || value > max)
+        throw ArgumentError(position, TypeMismatch(detail::RangeOf(min, max), std::to_string(+value)).what());
+}
 
 /// Scripts can pass any number, so an enumeration that they pass needs a fixed underlying type.
 template <class T>

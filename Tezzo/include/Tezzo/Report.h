@@ -3,6 +3,7 @@
 #include <Tezzo/Exception.h>
 #include <Tezzo/Trace.h>
 
+#include <optional>
 #include <source_location>
 #include <string_view>
 
@@ -35,8 +36,22 @@ public:
     /// An expected, harmless irregularity.
     static Report Verbose(const char* function, std::string_view reason);
 
-    /// True the first time that a cause is given in this process, so that a warning of it is written once however
-    /// often it recurs. Any thread.
+    /// A warning that is written once for its cause, and then counted as repeats do (`Repeats`): its repeats write
+    /// nothing, and their count is told as "WARNING: FUNCTION - REASON (the same warning N times more)" with the cause
+    /// below it, every 10 s while they go on and at `TellRepeats`. `cause` tells apart causes under one headline, as a
+    /// detail line does ("scene: 7"); details that change from call to call, such as an address, belong in `Detail`,
+    /// which a repeat leaves unwritten. Any thread.
+    ///
+    ///     Report::WarningOnce("ChangeScene", "Scene was never added", Tezzo::Sprintf("scene: %d", scene))
+    ///         .Detail("  bundle: %s", text);
+    static Report WarningOnce(const char* function, std::string_view reason, std::string_view cause = {});
+
+    /// Tells the counts of repeated warnings that have not been told: at the end of a run, also of one whose other
+    /// threads are stuck. Any thread.
+    static void TellRepeats();
+
+    /// True the first time that a cause is given in this process. Any thread. A warning that is to be counted when
+    /// it recurs is a `WarningOnce`.
     static bool IsFirstTime(std::string_view cause);
 
     /// Only for tests, which share one process: forgets every cause given so far, and the source lines of
@@ -47,21 +62,24 @@ public:
     template <class... Args>
     Report& Detail(const char* format, const Args&... args)
     {
-        Trace::WriteFormatted(m_detailLevel, format, {args...});
+        if (m_lock)
+            Trace::WriteFormatted(m_detailLevel, format, {args...});
         return *this;
     }
 
     template <class... Args>
     Report& VerboseDetail(const char* format, const Args&... args)
     {
-        Trace::WriteVerbose(format, args...);
+        if (m_lock)
+            Trace::WriteVerbose(format, args...);
         return *this;
     }
 
     template <class... Args>
     Report& WarningDetail(const char* format, const Args&... args)
     {
-        Trace::WriteWarning(format, args...);
+        if (m_lock)
+            Trace::WriteWarning(format, args...);
         return *this;
     }
 
@@ -74,9 +92,11 @@ public:
 private:
     Report(Trace::Level level, const char* function, const char* headline,
            Tezzo::Detail::FormatArguments<char> arguments);
+    /// A report that writes nothing.
+    explicit Report(const char* function);
 
-    std::lock_guard<Mutex> m_lock;
-    Trace::ReportScope m_scope;
+    Mutex::UniqueLock m_lock; ///< Not held by a report that writes nothing.
+    std::optional<Trace::ReportScope> m_scope;
     const char* m_function;
     Trace::Level m_detailLevel;
 };

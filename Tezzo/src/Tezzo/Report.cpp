@@ -2,6 +2,9 @@
 
 #include "Trace/TraceManager.h"
 
+#include <Tezzo/Repeats.h>
+#include <Tezzo/Sprintf.h>
+
 #include <algorithm>
 #include <mutex>
 #include <set>
@@ -12,11 +15,13 @@ namespace Tezzo
 
 Report::Report(Trace::Level level, const char* function, const char* headline,
                Tezzo::Detail::FormatArguments<char> arguments)
-    : m_lock(*Trace::GetMutex()), m_scope(level), m_function(function),
+    : m_lock(*Trace::GetMutex()), m_scope(std::in_place, level), m_function(function),
       m_detailLevel(std::min(level, Trace::LEVEL_INFO))
 {
     Trace::WriteFormatted(level, headline, arguments);
 }
+
+Report::Report(const char* function) : m_function(function), m_detailLevel(Trace::LEVEL_INFO) {}
 
 namespace
 {
@@ -34,7 +39,43 @@ Causes& GetCauses()
     return *causes;
 }
 
+/// A warning's cause: its function, its reason and what tells it apart, a line each.
+std::string CauseOf(std::string_view function, std::string_view reason, std::string_view cause)
+{
+    return std::string(function) + '\n' + std::string(reason) + '\n' + std::string(cause);
+}
+
+void TellRepeatedWarning(const std::string& cause, std::uint64_t count)
+{
+    const std::size_t reasonAt = cause.find('\n') + 1;
+    const std::size_t causeAt = cause.find('\n', reasonAt) + 1;
+    const std::string function = cause.substr(0, reasonAt - 1);
+    const std::string reason = cause.substr(reasonAt, causeAt - 1 - reasonAt);
+    Report report = Report::Warning(
+        function.c_str(), Sprintf("%s (the same warning %u time%s more)", reason, count, count == 1 ? "" : "s"));
+    if (causeAt < cause.size())
+        report.Detail("  %s", cause.substr(causeAt));
+}
+
+Repeats& GetRepeatedWarnings()
+{
+    static auto* const repeats = new Repeats(TellRepeatedWarning);
+    return *repeats;
+}
+
 } // namespace
+
+Report Report::WarningOnce(const char* function, std::string_view reason, std::string_view cause)
+{
+    if (GetRepeatedWarnings().IsNew(CauseOf(function, reason, cause)))
+        return Warning(function, reason);
+    return Report(function);
+}
+
+void Report::TellRepeats()
+{
+    GetRepeatedWarnings().TellAll();
+}
 
 bool Report::IsFirstTime(std::string_view cause)
 {
@@ -50,6 +91,7 @@ void Report::ForgetCausesInTests()
         const std::lock_guard lock(causes.mutex);
         causes.given.clear();
     }
+    GetRepeatedWarnings().Forget();
     Trace::ForgetOnceTags();
 }
 

@@ -94,6 +94,7 @@ private:
 
     void StopReadyModules();
     StopAnswer AskToStop(int id);
+    static std::optional<StopAnswer> ReadStopAnswer(const luabridge::LuaRef& answer);
     void AdvanceFirst(Ids& from, const char* step, Ids& to);
 
     template <class... Args>

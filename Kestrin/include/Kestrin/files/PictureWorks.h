@@ -60,24 +60,21 @@ struct SizeRule
     std::string limit;
 };
 
-/// Names a picture that was refused for its size or its scans, with its address, the file that it was for and why.
-/// Any thread.
-void WarnOfRefusedPicture(const char* function, const std::string& url, const std::string& path,
-                          const PictureOutcome& outcome, const SizeRule& rule);
+// The warnings of a picture fetched from an address and not kept. Each names the address (its scheme, host and port
+// alone), the file that the picture was for and why, once for each cause: the function, the headline, the address and
+// the reason; its repeats are counted. Any thread.
 
-// The failures of fetching and keeping a picture, named as `WarnOfRefusedPicture` names a refusal.
+/// A reply that gave no picture, for the reason `why`.
+void WarnOfUnfetchedPicture(const char* function, const std::string& url, const std::string& path,
+                            const std::string& why);
+
+/// A picture that was not saved: refused by `rule` or for its scans, not read, or not written. Nothing for one that
+/// was saved.
+void WarnOfUnkeptPicture(const char* function, const std::string& url, const std::string& path,
+                         const PictureOutcome& outcome, const SizeRule& rule);
 
 /// Why a reply gives no picture: it failed, its status is not 2xx, or it has fewer bytes than `minBytes`. Empty when
 /// it may give one.
 std::string FindWhyNoPicture(const Engine::HttpResponse& response, std::size_t minBytes);
-
-/// A reply that gives no picture, with `why`.
-void WarnOfUnfetchedPicture(const char* function, const std::string& url, const std::string& path,
-                            const std::string& why);
-
-/// Past what `WarnOfRefusedPicture` says: a picture that cannot be read, as an error page sent as a success cannot,
-/// and one that cannot be written.
-void WarnOfUnsavedPicture(const char* function, const std::string& url, const std::string& path,
-                          const PictureOutcome& outcome);
 
 } // namespace Kestrin

@@ -137,8 +137,8 @@ public:
 
     /// Asks for the code by which the web services know the user. The callback is called once, in a later frame: with
     /// an empty code when the Base refuses, does not answer within `CODE_ANSWER_LIMIT`, or there is no session, or the
-    /// session ends first.
-    void QueryLcEncode(std::function<void(const Text& code)> callback);
+    /// session ends first. `call` names the asker in the warning that there is no session.
+    void QueryLcEncode(const char* call, std::function<void(const Text& code)> callback);
 
     // Log-ins. Each is ignored unless the component is idle, or waits for a sign-in that it then supersedes: an SDK's
     // or the script's. The first four are also taken while the verification picture waits for its answer, which the
@@ -321,9 +321,10 @@ private:
         return IsAskedIn({STATE_IDLE, STATE_FB_LOGIN, STATE_LINE_WAIT, STATE_WECHAT_WAIT, STATE_YAHOO_WAIT});
     }
     bool CanStartLogin() const { return CanSupersede() || IsAskedIn({STATE_VERIFY_CODE_INPUT}); }
-    /// Passes `isAllowed` on. A refusal writes one warning that names the call and the state, once for each call and
-    /// state until a start is let through.
-    bool Admit(const char* call, bool isAllowed);
+    /// Passes `isAllowed` on. A refusal writes one warning that names the call, why (`reason`) and the state, once for
+    /// each call and state until a start is let through.
+    bool Admit(const char* call, bool isAllowed,
+               const char* reason = "A log-in starts only when none is under way and the session is not connected");
     /// Requests the state, unless a script or another thread has requested one since this frame's began.
     void FollowWith(STATE state);
     /// Sets the error text and requests the state. Any thread.

@@ -103,6 +103,11 @@ int Guard(lua_State* state, const Body& body)
         position = arguments.GetPosition() > 0 ? arguments.GetPosition() : arguments.FindTable(error.GetTable());
         lua_pushstring(state, error.what());
     }
+    catch (const ArgumentError& error)
+    {
+        position = error.GetPosition();
+        lua_pushstring(state, error.what());
+    }
     catch (const std::exception& exception)
     {
         position = arguments.GetPosition();

@@ -2,6 +2,12 @@
 
 #include <LuaBinding/detail/Runtime.h>
 
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
 #include <type_traits>
 
 namespace luabridge::detail
@@ -10,6 +16,30 @@ namespace luabridge::detail
 /// Its address stands for the class, in handles and as the registry key of their metatable.
 template <class T>
 inline char classKey;
+
+/// A number as Lua writes it.
+inline std::string NumberText(lua_Number number)
+{
+    char text[LUAI_MAXNUMBER2STR];
+    std::snprintf(text, sizeof text, LUA_NUMBER_FMT, number);
+    return text;
+}
+
+template <class T>
+std::string RangeOf(T min, T max)
+{
+    return "whole number from " + std::to_string(+min) + " to " + std::to_string(+max);
+}
+
+/// Whether T holds the number exactly. The bounds are powers of two, which a double holds exactly.
+template <std::integral T>
+bool IsWholeIn(lua_Number number)
+{
+    constexpr int BITS = std::numeric_limits<T>::digits;
+    constexpr lua_Number END = 2 * static_cast<lua_Number>(std::uint64_t{1} << (BITS - 1));
+    constexpr lua_Number START = std::is_signed_v<T> ? -END : 0;
+    return number >= START && number < END && std::trunc(number) == number;
+}
 
 [[noreturn]] inline void ThrowMismatch(lua_State* state, int index, const std::string& expected)
 {
