@@ -30,7 +30,7 @@ void Pick(const char* call, PickSlot<Callback>& slot, Callback callback, bool is
         return;
     if (const Callback unasked = slot.Withdraw(ticket))
     {
-        Tezzo::Report::Warning(call, "No picker could start the pick").Detail("  it is answered as cancelled");
+        Tezzo::Report::WarningOnce(call, "No picker could start the pick").Detail("  it is answered as cancelled");
         unasked(cancel...);
     }
 }

@@ -81,7 +81,9 @@ void PickAndClipImageForLua(int width, int height, int accountId, const LuaRef& 
     // Only an avatar's size can be kept, so a pick of another is refused before the player makes it.
     if (constexpr int SIDE = AVATAR_SIDE; width != SIDE || height != SIDE)
     {
-        Tezzo::Report::Warning("PickAndClipImage", "A picked picture is kept only at 180 x 180; the pick is refused")
+        Tezzo::Report::WarningOnce("PickAndClipImage",
+                                   "A picked picture is kept only at 180 x 180; the pick is refused",
+                                   Tezzo::Sprintf("size: %d x %d", width, height))
             .Detail("  size: %d x %d", width, height);
         return onPicked(false, {});
     }

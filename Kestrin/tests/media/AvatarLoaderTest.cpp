@@ -209,9 +209,14 @@ TEST_F(Avatars, WithoutAJavaSideEveryPickIsAnsweredFalseAndSaysWhy)
         Kestrin.PictureCross.PickImageFromGallery(true, Record))");
     RunFrames(3);
     EXPECT_EQ(TakeRecords(), (Lines{"false 3 ", "PickAndClipImageForLuaCallback false ", "false  0 0 "}));
-    EXPECT_EQ(trace.Count("WARNING: PickAndClipImage - No picker could start the pick"), 2u) << trace.Text();
+    // `LoadCostomerAvatar` picks as `PickAndClipImage` does: the second refusal of that cause is counted, not written.
+    EXPECT_EQ(trace.Count("WARNING: PickAndClipImage - No picker could start the pick"), 1u) << trace.Text();
     EXPECT_EQ(trace.Count("WARNING: PickImageFromGallery - No picker could start the pick"), 1u);
-    EXPECT_EQ(trace.Count("WARNING"), 3u);
+    EXPECT_EQ(trace.Count("WARNING"), 2u);
+    Tezzo::Report::TellRepeats();
+    EXPECT_EQ(trace.Count("WARNING: PickAndClipImage - No picker could start the pick (the same warning 1 time more)"),
+              1u)
+        << trace.Text();
 }
 
 TEST_F(Avatars, UploadsWaitForTheCodeAndCarryTheLatestPicture)
