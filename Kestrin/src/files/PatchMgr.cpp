@@ -96,8 +96,10 @@ void PatchMgr::Process(float /*seconds*/)
     {
         if (m_downloader->IsFinish())
             Advance();
+        // A retry counts its set's bytes again from what is in place, but the run as a whole never goes back.
+        m_shownPercent = std::max(m_shownPercent, static_cast<int>(GetPercentage()));
         if (const auto onProgress = m_callbacks.onProgress)
-            onProgress(m_scene, static_cast<int>(GetPercentage()));
+            onProgress(m_scene, m_shownPercent);
     }
     else if (IsFinish() && m_status.IsJustEntered())
         ReportResult();
@@ -111,6 +113,7 @@ bool PatchMgr::Start(PATCH_OPERATION operation, int scene, Callbacks callbacks)
     m_scene = scene;
     m_callbacks = std::move(callbacks);
     m_isAllUpToDate = true;
+    m_shownPercent = 0;
     SetOperation(operation);
     return true;
 }
