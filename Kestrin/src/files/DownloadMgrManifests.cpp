@@ -156,18 +156,19 @@ void DownloadMgr::Compare(const AssetManifest& server, const AssetManifest& loca
 {
     const std::unordered_map<std::string_view, std::string_view> listed(local.files.begin(), local.files.end());
     Digests pending;
-    std::size_t listedCount = 0;
-    m_localVersion = Vek::JsonValue::EmptyObject();
-    for (const auto& [path, digest] : server.files)
+    std::vector<const std::pair<std::string, std::string>*> kept;
+    for (const auto& file : server.files)
     {
-        if (const auto found = listed.find(path); found != listed.end() && found->second == digest)
-        {
-            m_localVersion.SetString(path, digest);
-            ++listedCount;
-        }
+        if (const auto found = listed.find(file.first); found != listed.end() && found->second == file.second)
+            kept.push_back(&file);
         else
-            pending.emplace_hint(pending.end(), path, digest);
+            pending.emplace_hint(pending.end(), file.first, file.second);
     }
+    // Only a manifest that is to be written needs its copy, which takes as long to make as the comparison.
+    m_localVersion = Vek::JsonValue::EmptyObject();
+    if (!pending.empty() || !FileSystem::Instance().IsFile(PathOf(LOCAL_VERSION_FILE)))
+        for (const auto* file : kept)
+            m_localVersion.SetString(file->first, file->second);
 
     Stock stock;
     if (m_set.fetches && !pending.empty())
@@ -181,7 +182,7 @@ void DownloadMgr::Compare(const AssetManifest& server, const AssetManifest& loca
     m_run.isUpToDate = pending.empty();
     m_run.fileCount = pending.size();
     m_run.pending = std::move(pending);
-    m_run.listedCount = listedCount;
+    m_run.listedCount = kept.size();
     m_run.totalSize = server.totalSize;
     // Without a stated size, the first file's own becomes the whole, so nothing may count before it.
     m_run.receivedSize = m_set.tracksProgress && server.totalSize > 0 ? static_cast<double>(stock.inPlaceBytes) : 0;
