@@ -29,8 +29,13 @@ std::vector<std::filesystem::path> FindTemporaryNames(const std::string& folder)
     std::vector<std::filesystem::path> found;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; entry != end; entry.increment(error))
-        if (IsTemporaryName(entry->path().filename()))
+    {
+        // A set's folder may hold hundreds of thousands of files, few of them with a temporary name.
+        const std::string& path = entry->path().native();
+        if (const std::size_t name = path.rfind('/') + 1;
+            path.compare(name, 1, ".") == 0 && IsTemporaryName(path.substr(name)))
             found.push_back(entry->path());
+    }
     return found;
 }
 
