@@ -176,8 +176,9 @@ void HotUpdateAtSixtyFrames(benchmark::State& state)
     state.counters["files_per_frame"] = static_cast<double>(state.range(0)) / frames;
 }
 
-/// The check of a set whose files are all in place, with the longest frame, in milliseconds and over a frame at sixty
-/// a second. The second argument says whether the check counts the set's progress, or else looks for every file.
+/// The whole check of a set whose files are all in place, from the call to the result, with the longest frame, in
+/// milliseconds and over a frame at sixty a second. The second argument says whether the check counts the set's
+/// progress, or else looks for every file.
 void HotUpdateCheckUpToDate(benchmark::State& state)
 {
     const TestContent content;
