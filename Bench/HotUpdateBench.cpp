@@ -176,8 +176,9 @@ void HotUpdateAtSixtyFrames(benchmark::State& state)
     state.counters["files_per_frame"] = static_cast<double>(state.range(0)) / frames;
 }
 
-/// The check of a set whose files are all in place, with the longest frame, in milliseconds and over a frame at sixty
-/// a second. The second argument says whether the check counts the set's progress, or else looks for every file.
+/// The whole check of a set whose files are all in place, from the call to the result, with the longest frame, in
+/// milliseconds and over a frame at sixty a second. The second argument says whether the check counts the set's
+/// progress, or else looks for every file.
 void HotUpdateCheckUpToDate(benchmark::State& state)
 {
     const TestContent content;
@@ -264,14 +265,14 @@ void HotUpdateLargeManifest(benchmark::State& state)
 /// folder holds: its first files fail, and it ends without asking for the others.
 void HotUpdateLargeManifestPastBudget(benchmark::State& state)
 {
-    // The budget of a set that states one byte: 1 MiB and 1 KiB. The folder holds 1 MiB of it, and each file takes 4
-    // KiB.
+    // The budget of a set that states one byte: 1 MiB and 1 KiB. The folder holds 1 MiB of it, in an old copy of a file
+    // that the manifest names, and each file takes 4 KiB.
     const TestContent content;
     content.Write("Set/Version.json", LargeManifest(static_cast<int>(state.range(0)), R"("totalSize": 1)"));
     for (int number = 1'000'000; number < 1'000'000 + AT_A_TIME; ++number)
         content.Write("Set/d/" + std::to_string(number), std::string(4 * 1024, 'x'));
     const UpdatingApp app(content);
-    app.framework.WriteUpdate("Set/held", std::string(std::size_t{1} << 20, 'x'));
+    app.framework.WriteUpdate("Set/d/1000003", std::string(std::size_t{1} << 20, 'x'));
 
     std::chrono::nanoseconds longest{};
     for (auto _ : state)
@@ -308,7 +309,7 @@ BENCHMARK(HotUpdateAtSixtyFrames)->Arg(100)->Arg(300)->Iterations(1)->UseRealTim
 BENCHMARK(HotUpdateLargeManifest)->Arg(290'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HotUpdateLargeManifestPastBudget)->Arg(290'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HotUpdateCheckUpToDate)
-    ->ArgsProduct({{10'000, 100'000}, {1, 0}})
+    ->ArgsProduct({{1'000, 10'000, 100'000, 290'000}, {1, 0}})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -29,8 +29,13 @@ std::vector<std::filesystem::path> FindTemporaryNames(const std::string& folder)
     std::vector<std::filesystem::path> found;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; entry != end; entry.increment(error))
-        if (fnmatch(".[0-9]*-[0-9]*.tmp", entry->path().filename().c_str(), 0) == 0)
+    {
+        // A set's folder may hold hundreds of thousands of files, few of them with a temporary name.
+        const std::string& path = entry->path().native();
+        if (const std::size_t name = path.rfind('/') + 1;
+            path.compare(name, 1, ".") == 0 && IsTemporaryName(path.substr(name)))
             found.push_back(entry->path());
+    }
     return found;
 }
 
@@ -55,6 +60,11 @@ std::string MakeTemporaryPath(const std::string& path)
     static std::atomic<std::uint64_t> count;
     const std::string folder = path.substr(0, path.rfind('/') + 1);
     return folder + '.' + std::to_string(getpid()) + '-' + std::to_string(++count) + ".tmp";
+}
+
+bool IsTemporaryName(const std::string& name)
+{
+    return fnmatch(".[0-9]*-[0-9]*.tmp", name.c_str(), 0) == 0;
 }
 
 std::vector<std::string> RemoveTemporaryFiles(const std::string& folder, const std::set<std::string>& subfolders)

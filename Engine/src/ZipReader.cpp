@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <new>
+#include <set>
 #include <string_view>
 #include <unordered_set>
 
@@ -106,6 +108,15 @@ std::optional<std::uint64_t> ZipReader::GetUnpackedSize() const
         total += *size;
     }
     return total;
+}
+
+std::vector<std::string> ZipReader::GetFileNames() const
+{
+    std::set<std::string> names;
+    for (std::uint64_t index = 0; index < CountEntries(); ++index)
+        if (const char* const name = GetName(index); name && !std::string_view(name).ends_with('/'))
+            names.insert(std::filesystem::path(name).lexically_normal().generic_string());
+    return {names.begin(), names.end()};
 }
 
 std::uint64_t ZipReader::CountEntries() const

@@ -56,6 +56,7 @@ TEST_F(ZipReaderTest, ReadsAndUnpacksWhatZipMade)
             EXPECT_EQ(folder.Read("out/set/" + name), content);
         }
         EXPECT_EQ(Read(*reader, "big.lua"), std::nullopt);
+        EXPECT_EQ(reader->GetFileNames(), (std::vector<std::string>{"Lua/ui/big.lua", "a..b", "empty"}));
     }
     EXPECT_TRUE(folder.Has("out/set/empty") && folder.Has("out/set/bare"));
 }

@@ -54,6 +54,9 @@ void WarnOfFailedWrite(const std::string& path, const std::string& reason);
 /// A name beside the path that this process has not given out before. Any thread.
 std::string MakeTemporaryPath(const std::string& path);
 
+/// Whether a file's name, without its folder, is one that `MakeTemporaryPath` gives.
+bool IsTemporaryName(const std::string& name);
+
 /// Removes the files of such names, as a killed process leaves them, in a folder that nobody writes to and in the given
 /// folders under it: not in the folders below those. Folders of such names, which an unpacking that was cut off leaves
 /// and which may hold a great many of their own, are given names of the same kind that this process has not given out

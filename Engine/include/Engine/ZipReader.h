@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct zip;
 
@@ -48,6 +49,10 @@ public:
     /// What unpacking writes, by the sizes that the archive states; nothing when that is beyond the limits, or the
     /// archive does not say.
     std::optional<std::uint64_t> GetUnpackedSize() const;
+
+    /// The names of the files that unpacking writes, each once, as paths within the folder: without its folders, and
+    /// without "." segments or doubled slashes.
+    std::vector<std::string> GetFileNames() const;
 
 private:
     ZipReader(zip* archive, UnpackLimits limits) : m_archive(archive), m_limits(limits) {}

@@ -12,24 +12,30 @@ namespace Kestrin
 namespace
 {
 
-std::string TextOf(const rapidjson::Value& value)
+std::string_view TextOf(const rapidjson::Value& value)
 {
     return {value.GetString(), value.GetStringLength()};
 }
 
 constexpr std::uint64_t FILE_SIZE_MARGIN = 1024 * 1024;
 
-bool IsForOtherPlatforms(const std::string& path)
+bool IsForOtherPlatforms(std::string_view path)
 {
     return path.find(".m4a") != std::string::npos || path.find(".wav") != std::string::npos;
 }
 
 /// Fills a manifest member by member. A path that comes again keeps its place and takes the later digest, as JSON
-/// readers commonly take the last of repeated keys.
+/// readers commonly take the last of repeated keys. The texts that it is given must outlive it.
 class ManifestReader
 {
 public:
-    bool ReadMember(const std::string& key, const rapidjson::Value& value)
+    explicit ManifestReader(std::size_t memberCount)
+    {
+        m_manifest.files.reserve(memberCount);
+        m_places.reserve(memberCount);
+    }
+
+    bool ReadMember(std::string_view key, const rapidjson::Value& value)
     {
         if (key == "totalSize")
         {
@@ -37,7 +43,7 @@ public:
             return value.IsInt();
         }
 
-        if (!value.IsString() || !Engine::StaysInsideFolder(key))
+        if (!value.IsString() || !Engine::StaysInsideFolder(std::string(key)))
             return false;
         if (key != "version" && !IsForOtherPlatforms(key))
             AddFile(key, TextOf(value));
@@ -47,17 +53,17 @@ public:
     AssetManifest Take() { return std::move(m_manifest); }
 
 private:
-    void AddFile(const std::string& path, std::string digest)
+    void AddFile(std::string_view path, std::string_view digest)
     {
         const auto [place, isNew] = m_places.try_emplace(path, m_manifest.files.size());
         if (isNew)
-            m_manifest.files.emplace_back(path, std::move(digest));
+            m_manifest.files.emplace_back(path, digest);
         else
-            m_manifest.files[place->second].second = std::move(digest);
+            m_manifest.files[place->second].second = digest;
     }
 
     AssetManifest m_manifest;
-    std::unordered_map<std::string, std::size_t> m_places;
+    std::unordered_map<std::string_view, std::size_t> m_places;
 };
 
 } // namespace
@@ -71,7 +77,7 @@ AssetManifest AssetManifest::Parse(std::string_view text)
     if (!document.IsObject())
         return {rapidjson::kParseErrorValueInvalid};
 
-    ManifestReader reader;
+    ManifestReader reader(document.MemberCount());
     for (const auto& member : document.GetObject())
         if (!reader.ReadMember(TextOf(member.name), member.value))
             return {rapidjson::kParseErrorValueInvalid};

@@ -9,6 +9,7 @@
 #include <Kestrin/files/FileManager.h>
 #include <Tezzo/ExceptionCatcher.h>
 #include <Tezzo/Report.h>
+#include <Tezzo/Sprintf.h>
 
 #include <ranges>
 
@@ -18,6 +19,7 @@ namespace
 {
 
 using enum PatchFailureReason;
+using Tezzo::Sprintf;
 
 constexpr std::uint32_t POOL_THREADS = 3;
 constexpr double COMPLETE = 100;
@@ -32,13 +34,18 @@ constexpr std::pair<PatchFailureReason, const char*> EVENT_NAMES[] = {
     {UNZIP_FAIL, "UNZIP_FAIL"},
 };
 
-/// Traces a failure with its message, a detail line for each of its lines, once for each message.
-void WarnOfFailure(PatchFailureReason reason, const char* name, const std::string& message, const std::string& detail)
+/// Traces a failure with its code, the name of its cause if it has one, and its message, a detail line for each of its
+/// lines, once for each message.
+void WarnOfFailure(PatchFailureReason reason, std::string_view name, const std::string& message,
+                   const std::string& detail)
 {
     if (!Tezzo::Report::IsFirstTime("DownloadMgr " + message))
         return;
     auto report = Tezzo::Report::Warning("DownloadMgr", "Hot update failed");
-    report.Detail("  code: %d %s", static_cast<int>(reason), name);
+    if (name.empty())
+        report.Detail("  code: %d", static_cast<int>(reason));
+    else
+        report.Detail("  code: %d %s", static_cast<int>(reason), name);
     for (const auto line : std::views::split(std::string_view(message), '\n'))
         report.Detail("  %s", std::string(line.begin(), line.end()));
     if (!detail.empty())
@@ -70,7 +77,7 @@ DownloadMgr::~DownloadMgr()
 void DownloadMgr::DownloadAssetsVersion(const std::string& baseUri, const std::string& name, bool tracksProgress,
                                         FailureCallback onFailure, const std::string& revision)
 {
-    Begin(baseUri, name, tracksProgress, std::move(onFailure), [this, revision] {
+    Begin(DescribeSet(baseUri, name, tracksProgress, false), std::move(onFailure), [this, revision] {
         if (const auto files = FindComp<FileManager>())
             files->GuaranteeDirectory(m_set.name, FileManager::FOLDER_HOT_UPDATE);
         RequestVersionFile(revision);
@@ -80,7 +87,7 @@ void DownloadMgr::DownloadAssetsVersion(const std::string& baseUri, const std::s
 void DownloadMgr::DownloadAssets(const std::string& baseUri, const std::string& name, bool tracksProgress,
                                  FailureCallback onFailure)
 {
-    Begin(baseUri, name, tracksProgress, std::move(onFailure), [this] {
+    Begin(DescribeSet(baseUri, name, tracksProgress, true), std::move(onFailure), [this] {
         // The files are asked for from the GL thread, as their news comes there.
         SubmitComparison([this, weakSelf = weak_from_this(), run = m_runNumber] {
             CheckAssetsVersion();
@@ -133,21 +140,25 @@ bool DownloadMgr::HasDownload(const std::string& name)
     return files && files->IsFileExist(JoinPath(name, LOCAL_VERSION_FILE), FileManager::FOLDER_HOT_UPDATE);
 }
 
-void DownloadMgr::Begin(const std::string& baseUri, const std::string& name, bool tracksProgress,
-                        FailureCallback onFailure, std::function<void()> start)
+DownloadMgr::AssetSet DownloadMgr::DescribeSet(const std::string& baseUri, const std::string& name, bool tracksProgress,
+                                               bool fetches) const
 {
     const auto files = FindComp<FileManager>();
     TEZZO_CHECK(files != nullptr);
+    return {.name = name,
+            .baseUri = baseUri,
+            .folder = files->GetPathFromHotUpdateAssets(name),
+            .installedFolder = files->GetPathFromDefaultAssets(name),
+            .appVersion = GetDeviceVersion(),
+            .tracksProgress = tracksProgress,
+            .fetches = fetches};
+}
 
+void DownloadMgr::Begin(AssetSet set, FailureCallback onFailure, std::function<void()> start)
+{
     // Whatever the workers of a stopped run still do, they do to that run.
     StopDownload();
     m_isStarting = true;
-    AssetSet set{.name = name,
-                 .baseUri = baseUri,
-                 .folder = files->GetPathFromHotUpdateAssets(name),
-                 .installedFolder = files->GetPathFromDefaultAssets(name),
-                 .appVersion = GetDeviceVersion(),
-                 .tracksProgress = tracksProgress};
     BeginOnceWorkersEnd(m_startNumber, [this, set = std::move(set), onFailure = std::move(onFailure), start] {
         {
             const std::lock_guard lock(m_mutex);
@@ -233,6 +244,20 @@ void DownloadMgr::Fail(PatchFailureReason reason, const std::string& subject, co
 
     if (reason <= FILE_NOT_EXIST)
         ShowFailedMsg(reason, message);
+}
+
+/// A download with no check before it has no manifest to parse. It ends with the code of a manifest that is not
+/// valid, which analytics counts under that code's name; the trace names the cause alone.
+void DownloadMgr::FailUnchecked(const std::string& path)
+{
+    NoRetryCanHelp();
+    SetFailureReason(VERSION_PARSE_FAIL);
+    const std::string message = Sprintf("%s Version Not Checked.\nFile: %s ,\nReason: The set has not been checked: "
+                                        "CheckAssetsVersion comes before DownloadAssets",
+                                        m_set.appVersion, path);
+    WarnOfFailure(VERSION_PARSE_FAIL, {}, message, {});
+    GoogleAnalyticsCross::SendEventTracker("VERSION_PARSE_FAIL", path, message, 0);
+    ShowFailedMsg(VERSION_PARSE_FAIL, message);
 }
 
 void DownloadMgr::SubmitWork(const char* name, std::function<void()> job, Tezzo::ThreadPool::Barriers barriers)

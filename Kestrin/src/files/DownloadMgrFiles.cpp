@@ -149,7 +149,9 @@ void DownloadMgr::PutInPlace(const File& file)
     SaveFileNameToLocalversion(file);
 }
 
-/// The archive's own bytes are given back once it is gone, unpacked or not.
+/// The archive's own bytes are given back once it is gone, unpacked or not. It is listed only once the names of its
+/// files are recorded, so that none of them is taken for a file that has left the set: until then, the next run fetches
+/// it again and takes what it unpacked for such files.
 void DownloadMgr::Unzip(const File& file)
 {
     const std::string message =
@@ -157,24 +159,42 @@ void DownloadMgr::Unzip(const File& file)
     std::error_code error;
     const std::uint64_t archiveBytes = std::filesystem::file_size(file.temporaryPath, error);
     const auto refundArchive = [&] { Refund(error ? 0 : archiveBytes); };
+    const auto giveUp = [&](std::uint64_t unwritten) {
+        Refund(unwritten);
+        GiveUp(file, UNZIP_FAIL, message);
+        refundArchive();
+    };
 
     const auto archive = Engine::ZipReader::OpenFile(file.temporaryPath);
     const auto size = archive ? archive->GetUnpackedSize() : std::nullopt;
-    if (size && !Spend(*size))
+    const std::string record = archive ? MakeUnpackedRecord(file.path, archive->GetFileNames()) : "";
+    if (size && !Spend(*size + record.size()))
     {
         StopForBudget(file, UNZIP_FAIL, message, Sprintf("%s, unpacked size: %u", BUDGET_SPENT, *size));
         return refundArchive();
     }
-    if (!size || !archive->ExtractTo(m_set.folder))
-    {
-        Refund(size.value_or(0));
-        GiveUp(file, UNZIP_FAIL, message);
-        return refundArchive();
-    }
+    if (!size)
+        return giveUp(0);
+    if (!archive->ExtractTo(m_set.folder))
+        return giveUp(*size + record.size());
+    // What it unpacked stays unlisted.
+    if (!WriteUnpackedRecord(file.path, record))
+        return giveUp(record.size());
 
     FileSystem::Instance().RemoveFile(file.temporaryPath);
     refundArchive();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_run.hasUnpacked = true;
+    }
     SaveFileNameToLocalversion(file);
+}
+
+bool DownloadMgr::WriteUnpackedRecord(const std::string& archive, const std::string& record) const
+{
+    const std::string path = RecordPathOf(archive);
+    return FileSystem::Instance().CreateDirectory(PathOf(UNPACKED_FOLDER)) &&
+           Engine::WriteFileAtomically(path, Engine::AsBytes(record));
 }
 
 std::string DownloadMgr::DescribeFailedDownload(const File& file, const std::string& reason) const

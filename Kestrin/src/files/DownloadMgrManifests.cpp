@@ -95,41 +95,25 @@ void DownloadMgr::CheckAssetsVersion()
     if (!local)
         return;
 
-    RemoveLeftovers(server->GetFolders());
-    Compare(*server, *local, CountHeldBytes());
+    auto folders = server->GetFolders();
+    folders.insert(UNPACKED_FOLDER);
+    RemoveHalfFetched(folders);
+    Compare(*server, *local);
     // A file that is about to change is struck off first.
     if (!GetLastValidatingAssetsResult() || !FileSystem::Instance().IsFile(PathOf(LOCAL_VERSION_FILE)))
         WriteLocalVersion(PathOf(LOCAL_VERSION_FILE));
 
     if (GetLastValidatingAssetsResult() && !ShowRecordedFailure())
-        m_set.tracksProgress ? Finish() : CheckAllFile();
+        m_set.tracksProgress ? Finish() : CheckAllFile(*server);
 }
 
 /// What a run that was cut off left half-fetched is of no use to this one, whether it fetches or not. It lies beside
 /// the files that the set lists, or in the set's folder, and only there is it looked for: an archive may have made a
 /// great many folders. The folders that an unpacking left may hold as many.
-void DownloadMgr::RemoveLeftovers(const std::set<std::string>& subfolders) const
+void DownloadMgr::RemoveHalfFetched(const std::set<std::string>& subfolders) const
 {
     for (const std::string& folder : Engine::RemoveTemporaryFiles(m_set.folder, subfolders))
         FileSystem::Instance().RemoveDirectory(folder);
-}
-
-/// All that the set's folder holds but for its manifests, which are replies of a bounded size.
-std::uint64_t DownloadMgr::CountHeldBytes() const
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    std::uint64_t held = 0;
-    const fs::path top(m_set.folder);
-    for (fs::recursive_directory_iterator entry(top, error), end; !error && entry != end; entry.increment(error))
-    {
-        const bool isManifest = entry->path().parent_path() == top && (entry->path().filename() == VERSION_FILE ||
-                                                                       entry->path().filename() == LOCAL_VERSION_FILE);
-        std::error_code ignored;
-        if (!isManifest && entry->is_regular_file(ignored) && !entry->is_symlink(ignored))
-            held += entry->file_size(ignored);
-    }
-    return held;
 }
 
 std::optional<AssetManifest> DownloadMgr::ReadServerVersion()
@@ -137,11 +121,7 @@ std::optional<AssetManifest> DownloadMgr::ReadServerVersion()
     const std::string path = PathOf(VERSION_FILE);
     if (!FileSystem::Instance().IsFile(path))
     {
-        NoRetryCanHelp();
-        Fail(VERSION_PARSE_FAIL, path,
-             Sprintf("%s Version Parse Fail.\nFile: %s ,\nReason: The set has not been checked: CheckAssetsVersion "
-                     "comes before DownloadAssets",
-                     m_set.appVersion, path));
+        FailUnchecked(path);
         return std::nullopt;
     }
 
@@ -169,22 +149,32 @@ std::optional<AssetManifest> DownloadMgr::ReadLocalVersion()
     return std::nullopt;
 }
 
-/// The files that the set holds already count against its budget, whichever run fetched them.
-void DownloadMgr::Compare(const AssetManifest& server, const AssetManifest& local, std::uint64_t heldBytes)
+/// A download that has files to fetch counts what the set holds already against its budget, whichever run fetched it,
+/// once the files that have left the set are gone; the files that it keeps count as its progress so far. A set that
+/// is up to date, and a check, take no room, so they need not look.
+void DownloadMgr::Compare(const AssetManifest& server, const AssetManifest& local)
 {
     const std::unordered_map<std::string_view, std::string_view> listed(local.files.begin(), local.files.end());
     Digests pending;
-    std::size_t listedCount = 0;
-    m_localVersion = Vek::JsonValue::EmptyObject();
-    for (const auto& [path, digest] : server.files)
+    std::vector<const std::pair<std::string, std::string>*> kept;
+    for (const auto& file : server.files)
     {
-        if (const auto found = listed.find(path); found != listed.end() && found->second == digest)
-        {
-            m_localVersion.SetString(path, digest);
-            ++listedCount;
-        }
+        if (const auto found = listed.find(file.first); found != listed.end() && found->second == file.second)
+            kept.push_back(&file);
         else
-            pending.emplace_hint(pending.end(), path, digest);
+            pending.emplace_hint(pending.end(), file.first, file.second);
+    }
+    // Only a manifest that is to be written needs its copy, which takes as long to make as the comparison.
+    m_localVersion = Vek::JsonValue::EmptyObject();
+    if (!pending.empty() || !FileSystem::Instance().IsFile(PathOf(LOCAL_VERSION_FILE)))
+        for (const auto* file : kept)
+            m_localVersion.SetString(file->first, file->second);
+
+    Stock stock;
+    if (m_set.fetches && !pending.empty())
+    {
+        stock = TakeStock(server, local, pending);
+        stock.heldBytes -= RemoveLeftovers(stock);
     }
 
     const std::uint64_t budget = server.GetBudgetBytes(SET_BUDGET_BYTES);
@@ -192,10 +182,12 @@ void DownloadMgr::Compare(const AssetManifest& server, const AssetManifest& loca
     m_run.isUpToDate = pending.empty();
     m_run.fileCount = pending.size();
     m_run.pending = std::move(pending);
-    m_run.listedCount = listedCount;
+    m_run.listedCount = kept.size();
     m_run.totalSize = server.totalSize;
+    // Without a stated size, the first file's own becomes the whole, so nothing may count before it.
+    m_run.receivedSize = m_set.tracksProgress && server.totalSize > 0 ? static_cast<double>(stock.inPlaceBytes) : 0;
     m_run.maxFileBytes = server.GetMaxFileBytes();
-    m_run.budget = std::make_shared<Engine::ByteAllowance>(budget - std::min(budget, heldBytes));
+    m_run.budget = std::make_shared<Engine::ByteAllowance>(budget - std::min(budget, stock.heldBytes));
 }
 
 /// The manifest is written whole, so the files that are put in place wait for a share of those listed to gather
@@ -255,25 +247,40 @@ void DownloadMgr::CheckAllFile()
     if (IsStopped() || ShowRecordedFailure())
         return;
 
-    const auto failOutOfDate = [this](auto&&... failure) {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_run.isUpToDate = false;
-        }
-        Fail(failure...);
-    };
     const std::string manifestPath = PathOf(VERSION_FILE);
     const auto manifest = AssetManifest::Parse(FileSystem::Instance().ReadText(manifestPath));
     if (manifest.errorCode != 0)
-        return failOutOfDate(VERSION_PARSE_FAIL, manifestPath,
+        return FailOutOfDate(VERSION_PARSE_FAIL, manifestPath,
                              Sprintf("%s Version Parse Fail.\nFile:[%s],\nReason:[%s-%d]-(caf)", m_set.appVersion,
                                      manifestPath, manifest.errorCode, manifest.errorOffset));
+    CheckAllFile(manifest);
+}
 
-    for (const auto& [path, digest] : manifest.files)
+/// Once the set is complete, what the last versions of the archives that this run unpacked had alone unpacked has left
+/// it.
+void DownloadMgr::CheckAllFile(const AssetManifest& server)
+{
+    for (const auto& [path, digest] : server.files)
         if (!AssetManifest::IsArchive(path) && !IsPresent(path))
-            return failOutOfDate(FILE_NOT_EXIST, JoinPath(m_set.name, path),
+            return FailOutOfDate(FILE_NOT_EXIST, JoinPath(m_set.name, path),
                                  Sprintf("%s Version Open File Fail.\nFile: %s", m_set.appVersion, PathOf(path)));
+
+    const bool hasUnpacked = [this] {
+        const std::lock_guard lock(m_mutex);
+        return m_run.hasUnpacked;
+    }();
+    if (hasUnpacked)
+        RemoveLeftovers(TakeStock(server, {}, {}));
     Finish();
+}
+
+void DownloadMgr::FailOutOfDate(PatchFailureReason reason, const std::string& subject, const std::string& message)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_run.isUpToDate = false;
+    }
+    Fail(reason, subject, message);
 }
 
 bool DownloadMgr::IsPresent(const std::string& path) const

@@ -81,7 +81,9 @@ float PatchMgr::GetPercentage() const
     const float current = m_downloader->GetPercentage();
     const std::lock_guard lock(m_mutex);
     const std::size_t earlier = std::clamp<std::size_t>(m_attempts.handedOver, 1, sets->size()) - 1;
-    return (COMPLETE * static_cast<float>(earlier) + current) / static_cast<float>(sets->size());
+    // A retry counts its set's bytes again from what is in place, but the run as a whole never goes back.
+    return std::max(static_cast<float>(m_shownPercent),
+                    (COMPLETE * static_cast<float>(earlier) + current) / static_cast<float>(sets->size()));
 }
 
 PatchFailureReason PatchMgr::GetFailReason() const
@@ -96,8 +98,9 @@ void PatchMgr::Process(float /*seconds*/)
     {
         if (m_downloader->IsFinish())
             Advance();
+        m_shownPercent = static_cast<int>(GetPercentage());
         if (const auto onProgress = m_callbacks.onProgress)
-            onProgress(m_scene, static_cast<int>(GetPercentage()));
+            onProgress(m_scene, m_shownPercent);
     }
     else if (IsFinish() && m_status.IsJustEntered())
         ReportResult();
@@ -111,6 +114,7 @@ bool PatchMgr::Start(PATCH_OPERATION operation, int scene, Callbacks callbacks)
     m_scene = scene;
     m_callbacks = std::move(callbacks);
     m_isAllUpToDate = true;
+    m_shownPercent = 0;
     SetOperation(operation);
     return true;
 }

@@ -144,9 +144,16 @@ TEST_F(DownloadMgrTest, BadManifestsAreParseFailures)
     {
         const Tezzo::Testing::TraceCapture trace;
         EXPECT_EQ(Download(), FailedWith(5));
-        EXPECT_TRUE(trace.Contains("  Reason: The set has not been checked: CheckAssetsVersion comes before "
+        EXPECT_TRUE(trace.Contains("  code: 5\n"
+                                   "  8.8.8 Version Not Checked.\n"
+                                   "  File: " +
+                                   writable.Path(SET + "Version.json") +
+                                   " ,\n"
+                                   "  Reason: The set has not been checked: CheckAssetsVersion comes before "
                                    "DownloadAssets\n"))
             << trace.Text();
+        // Nothing was parsed.
+        EXPECT_FALSE(trace.Contains("Parse"));
         EXPECT_FALSE(trace.Contains("From:"));
         EXPECT_EQ(trace.Count("Hot update failed"), 1U);
     }
@@ -356,6 +363,95 @@ std::string ManifestOf(const TestContent::Files& files, int totalSize)
     for (const auto& [path, text] : files)
         manifest += ", \"" + path + "\": \"" + CMD5Checksum::GetMD5OfString(text) + '"';
     return manifest + '}';
+}
+
+TEST_F(DownloadMgrTest, FilesThatHaveLeftTheSetGiveWayToThoseThatItNames)
+{
+    // Each version states 1,000 bytes, which lets the set hold 1,000 KiB and 1 MiB: two of these files, not three.
+    const std::string body(900 * 1024, 'x');
+    const auto liveSizes = [&] {
+        std::map<std::string, std::size_t> sizes;
+        for (const auto& [path, text] : LiveFiles())
+            sizes[path] = text.size();
+        return sizes;
+    };
+    WriteUpdate("Other/kept", "another set's");
+    for (const std::string version : {"1", "2", "3", "4"})
+    {
+        const Files files = {{"v" + version + "/a", body + version}};
+        content.Write("Set/v" + version + "/a", body + version);
+        content.Write("Set/Version.json", ManifestOf(files, 1000));
+        const Tezzo::Testing::TraceCapture trace;
+
+        EXPECT_EQ(Update(), DOWNLOADED) << version;
+        EXPECT_EQ(liveSizes(),
+                  (std::map<std::string, std::size_t>{{"v" + version + "/a", 921601}, {"../Other/kept", 13}}))
+            << version;
+        if (version == "1")
+            continue;
+        EXPECT_EQ(trace.Count("WARNING: DownloadMgr - Files that have left the set give way to those that it names"),
+                  1U);
+        EXPECT_TRUE(trace.Contains("  set: Set, files removed: 1, bytes: 921601\n")) << trace.Text();
+        // Nor does the folder that held the last version stay.
+        EXPECT_FALSE(writable.Has(SET + "v" + std::to_string(std::stoi(version) - 1)));
+    }
+    EXPECT_EQ(Check(), UP_TO_DATE);
+}
+
+TEST_F(DownloadMgrTest, WhatAnArchiveUnpackedStaysWhileTheManifestNamesThatVersionOfIt)
+{
+    const std::string a1 = Zip({{"a/1", "one"}, {"a/shared", "s"}});
+    const std::string a2 = Zip({{"a/2", "two"}, {"a/shared", "s"}});
+    const std::string b = Zip({{"b/1", "bee"}});
+    const std::pair<Files, Files> VERSIONS[] = {
+        {{{"a.zip", a1}, {"p1", "p1"}}, {{"a/1", "one"}, {"a/shared", "s"}, {"p1", "p1"}}},
+        // A plain file leaves; what the archive unpacked stays.
+        {{{"a.zip", a1}, {"p2", "p2"}}, {{"a/1", "one"}, {"a/shared", "s"}, {"p2", "p2"}}},
+        // The archive changes: what its last version alone unpacked goes once the set is complete.
+        {{{"a.zip", a2}, {"p2", "p2"}}, {{"a/2", "two"}, {"a/shared", "s"}, {"p2", "p2"}}},
+        // The archive leaves with what it unpacked.
+        {{{"b.zip", b}, {"p2", "p2"}}, {{"b/1", "bee"}, {"p2", "p2"}}},
+    };
+    for (const auto& [published, live] : VERSIONS)
+    {
+        content.Publish("Set", published);
+        EXPECT_EQ(Update(), DOWNLOADED);
+        EXPECT_EQ(LiveFiles(), live);
+    }
+
+    // An archive unpacked without a record, as an earlier version of the app left one, may have unpacked any file, so
+    // no file is taken for one that has left the set.
+    std::filesystem::remove_all(writable.Path(SET + ".unpacked"));
+    const Tezzo::Testing::TraceCapture trace;
+    content.Publish("Set", {{"b.zip", b}, {"p3", "p3"}});
+    EXPECT_EQ(Update(), DOWNLOADED);
+    EXPECT_EQ(LiveFiles(), (Files{{"b/1", "bee"}, {"p2", "p2"}, {"p3", "p3"}}));
+    EXPECT_TRUE(trace.Contains("WARNING: DownloadMgr - Files that may have left the set stay: an archive in place "
+                               "has no record of what it unpacked\n"
+                               "  set: Set, archive: b.zip\n"))
+        << trace.Text();
+}
+
+TEST_F(DownloadMgrTest, AResumedRunsProgressStartsAtWhatIsInPlaceAndNeverGoesBack)
+{
+    content.Publish("Set", TestContent::MakeFiles(3, 100));
+    ASSERT_EQ(Update(), DOWNLOADED);
+
+    // Three quarters of the set are in place, and the last file is held back.
+    content.Publish("Set", TestContent::MakeFiles(4, 100));
+    ASSERT_EQ(Check(), OUT_OF_DATE);
+    Gate gate(content, "Set/1003");
+    StartDownload();
+    ASSERT_TRUE(RunUntil([&] { return gate.GetArrived() == 1; }));
+    RunFrames(5);
+    EXPECT_EQ(Eval<int>("percents[#percents]"), 75);
+
+    gate.Open();
+    EXPECT_EQ(AwaitResult(), DOWNLOADED);
+    const auto percents = Eval<std::vector<int>>("percents");
+    EXPECT_THAT(percents, Each(AnyOf(0, Ge(75))));
+    EXPECT_TRUE(std::ranges::is_sorted(percents)) << testing::PrintToString(percents);
+    EXPECT_EQ(percents.back(), 100);
 }
 
 TEST_F(DownloadMgrTest, ARunThatCannotFitItsSetStopsWithOneWarningAndIsNotRetried)

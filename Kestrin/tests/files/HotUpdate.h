@@ -63,12 +63,14 @@ protected:
 
     static std::string Zip(const Files& files) { return std::string(Engine::AsText(Engine::Zip(files).value())); }
 
-    /// All that the hot-update folder holds but for the set's manifests, by paths from the set's folder.
+    /// All that the hot-update folder holds but for the set's manifests and its records of what archives unpacked, by
+    /// paths from the set's folder.
     Files LiveFiles() const
     {
         Files files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(writable.Path("HotUpdateAssets")))
-            if (const std::string path = entry.path().lexically_relative(writable.Path(SET)); entry.is_regular_file())
+            if (const std::string path = entry.path().lexically_relative(writable.Path(SET));
+                entry.is_regular_file() && !path.starts_with(".unpacked/"))
                 files[path] = writable.Read(SET + path);
         files.erase("Version.json");
         files.erase("LocalVersion.json");

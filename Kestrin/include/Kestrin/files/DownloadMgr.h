@@ -10,6 +10,7 @@
 #include <list>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace Engine
 {
@@ -81,7 +82,10 @@ public:
     /// begins counts against it, and so do the files that the run fetches, as their bytes arrive, so that the files in
     /// flight together keep within it too, and what their archives unpack. A file that replaces one gives the old one's
     /// bytes back. A manifest that states its size makes it smaller (`AssetManifest::GetBudgetBytes`). A file past it
-    /// fails with `DOWNLOAD_FAIL`, an archive with `UNZIP_FAIL`, and neither leaves anything behind.
+    /// fails with `DOWNLOAD_FAIL`, an archive with `UNZIP_FAIL`, and neither leaves anything behind. Files that neither
+    /// manifest names any more give way to those that the set names: a download that has files to fetch removes them
+    /// first, and one that has unpacked an archive removes what the archive's last version alone had unpacked once the
+    /// set is complete.
     static constexpr std::uint64_t SET_BUDGET_BYTES = std::uint64_t{1} << 30;
     static std::string JoinPath(const std::string& a, const std::string& b) { return a + '/' + b; }
 
@@ -90,6 +94,9 @@ private:
 
     static constexpr const char* VERSION_FILE = "Version.json";
     static constexpr const char* LOCAL_VERSION_FILE = "LocalVersion.json";
+    /// Holds, for each archive unpacked, the names of the files that it unpacked, so that they are not taken for files
+    /// that have left the set.
+    static constexpr const char* UNPACKED_FOLDER = ".unpacked";
 
     class ThreadOrder : public Tezzo::ThreadPool::Schedulable
     {};
@@ -103,6 +110,17 @@ private:
         std::string installedFolder;
         std::string appVersion; ///< Every message begins with it.
         bool tracksProgress = false;
+        bool fetches = false; ///< A download, not a check.
+    };
+
+    /// What the set's folder holds when a download compares its manifests, or when it has unpacked archives and ends.
+    struct Stock
+    {
+        std::uint64_t heldBytes = 0;    ///< All but the manifests.
+        std::uint64_t inPlaceBytes = 0; ///< Of the files that the server's manifest names and the run keeps.
+        /// The files that no manifest names, nor an archive of the set unpacked, with their sizes: the files that have
+        /// left the set. Empty when an archive of the set in place is not known to have listed what it unpacked.
+        std::vector<std::pair<std::string, std::uint64_t>> leftovers;
     };
 
     /// A requested file.
@@ -122,6 +140,7 @@ private:
         bool isUpToDate = true;
         bool canRetryHelp = true;
         bool isBudgetSpent = false; ///< Then nothing more is asked for.
+        bool hasUnpacked = false;   ///< Then the files of an archive's last version may have left the set.
 
         Digests pending;
         std::map<std::string, File> inFlight; ///< By temporary path.
@@ -141,8 +160,8 @@ private:
     // A run's life.
     /// Stops the run under way. The next one begins once the workers of that one have ended: at once when they have,
     /// otherwise in a later frame, so that the GL thread does not wait for them.
-    void Begin(const std::string& baseUri, const std::string& name, bool tracksProgress, FailureCallback onFailure,
-               std::function<void()> start);
+    void Begin(AssetSet set, FailureCallback onFailure, std::function<void()> start);
+    AssetSet DescribeSet(const std::string& baseUri, const std::string& name, bool tracksProgress, bool fetches) const;
     void BeginOnceWorkersEnd(std::uint64_t startNumber, const std::function<void()>& begin);
     bool IsStopped() const { return !m_isRunning; }
     void Finish();
@@ -159,6 +178,7 @@ private:
     /// The detail goes to the trace alone.
     void Fail(PatchFailureReason reason, const std::string& subject, const std::string& message,
               const std::string& detail = {});
+    void FailUnchecked(const std::string& path);
     std::string PathOf(const std::string& file) const { return JoinPath(m_set.folder, file); }
 
     // The workers.
@@ -173,17 +193,27 @@ private:
     void OnVersionFileFailed(const std::string& reason);
     void SubmitComparison(std::function<void()> compare);
     void CheckAssetsVersion();
-    void RemoveLeftovers(const std::set<std::string>& subfolders) const;
-    std::uint64_t CountHeldBytes() const;
+    void RemoveHalfFetched(const std::set<std::string>& subfolders) const;
     std::optional<AssetManifest> ReadServerVersion();
     std::optional<AssetManifest> ReadLocalVersion();
-    void Compare(const AssetManifest& server, const AssetManifest& local, std::uint64_t heldBytes);
+    void Compare(const AssetManifest& server, const AssetManifest& local);
     void SaveFileNameToLocalversion(const File& file);
     void ListWhenDue();
     void ListUnlistedFiles();
     void WriteLocalVersion(const std::string& subject);
     void CheckAllFile();
+    void CheckAllFile(const AssetManifest& server);
+    void FailOutOfDate(PatchFailureReason reason, const std::string& subject, const std::string& message);
     bool IsPresent(const std::string& path) const;
+
+    // The files that have left the set.
+    Stock TakeStock(const AssetManifest& server, const AssetManifest& local, const Digests& pending) const;
+    std::string RecordPathOf(const std::string& archive) const;
+    std::optional<std::vector<std::string>> ReadUnpackedRecord(const std::string& archive) const;
+    static std::string MakeUnpackedRecord(const std::string& archive, const std::vector<std::string>& names);
+    bool WriteUnpackedRecord(const std::string& archive, const std::string& record) const;
+    /// Returns the bytes removed.
+    std::uint64_t RemoveLeftovers(const Stock& stock) const;
 
     // The files.
     void RequestFile();

@@ -100,6 +100,7 @@ private:
     int m_scene = NO_SCENE;
     std::string m_revision;
     bool m_isAllUpToDate = true;
+    int m_shownPercent = 0; ///< The run's progress as it was last reported.
     Callbacks m_callbacks;
     std::set<std::string> m_namedBases; ///< Those of the warnings written, by environment and base.
 
