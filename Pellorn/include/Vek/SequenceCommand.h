@@ -5,6 +5,7 @@
 #include <Tezzo/Mutex.h>
 #include <Vek/JsonCommand.h>
 
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -60,6 +61,11 @@ private:
 /// newer list starts afresh: an unfinished list before it is dropped with a warning. A list that would grow past its
 /// `SequenceBounds` is dropped with a warning, and its later parts with it, up to its last. Where the items name
 /// themselves, a part that repeats one of the list is dropped with a warning. Its owner locks.
+///
+/// A sender numbers its lists one after another, so a part whose id is more than `MAX_ID_STEP` from the one followed,
+/// ahead or behind, is taken for a corrupt id: it is dropped with a warning, and the lists go on. Only a second part
+/// that lies within `MAX_ID_STEP` at or after such a one shows that the sender has truly moved on: the gate then
+/// follows from the first of the two, whose list has lost that part and is dropped up to its last.
 class SequenceGate
 {
 public:
@@ -89,6 +95,8 @@ public:
     /// The warning for a list that is dropped for its length.
     static void ReportTooLong(std::uint32_t sequenceId, std::size_t itemCount, std::size_t size);
 
+    static constexpr std::uint32_t MAX_ID_STEP = 0x10000;
+
 private:
     enum class Verdict
     {
@@ -99,13 +107,16 @@ private:
     };
 
     Verdict Judge(const Part& part);
+    Verdict JudgeStranger(const Part& part);
+    Verdict Weigh(const Part& part, bool isNewer);
     void Restart(std::uint32_t sequenceId);
     void Forget();
 
     bool m_dropsRepeats;
     bool m_isFollowing = false;     ///< Any id is a list's own, 0 too; ids are followed from the first part on.
     std::uint32_t m_sequenceId = 0; ///< Of the list being gathered.
-    bool m_isDropped = false;       ///< Its later parts are dropped too.
+    std::optional<std::uint32_t> m_strangerId; ///< The last id taken for a corrupt one.
+    bool m_isDropped = false;                  ///< Its later parts are dropped too.
     std::size_t m_parts = 0;
     std::size_t m_items = 0;
     std::size_t m_bytes = 0;
