@@ -258,6 +258,7 @@ private:
 
     // UserClientDispatch.cpp
     void OnCommand(std::uint8_t type, const std::uint8_t* payload, std::uint16_t length) override;
+    bool IsDroppedPart(std::uint8_t type, const std::uint8_t* payload, std::uint16_t length) const override;
     void OnRedirectedCommand(std::uint8_t type, InputRedirectCommand redirect);
     void SubmitGameCommand(MemoryReader& reader);
     void OnThemeListPart(MemoryReader& reader);

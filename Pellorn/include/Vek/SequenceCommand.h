@@ -92,6 +92,12 @@ public:
     /// Nothing of the list is held any more. Once it is done, its late parts count as older.
     void Close(bool isDone);
 
+    /// Whether a part of this id belongs to a list that is dropped up to its last.
+    bool IsDropping(std::uint32_t sequenceId) const
+    {
+        return m_isFollowing && m_isDropped && sequenceId == m_sequenceId;
+    }
+
     /// The warning for a list that is dropped for its length.
     static void ReportTooLong(std::uint32_t sequenceId, std::size_t itemCount, std::size_t size);
 
@@ -226,6 +232,16 @@ public:
                 this->m_extra = ReadValue<Extra>(reader);
         this->m_isComplete = header.isLast;
         return header.isLast;
+    }
+
+    /// Whether the part belongs to a list that is dropped up to its last, and so will be dropped unread.
+    bool IsDropping(MemoryReader part) const
+    {
+        if (part.Remaining() < sizeof(std::uint32_t))
+            return false;
+        const std::uint32_t sequenceId = part.ReadUint32();
+        const std::lock_guard lock(this->m_mutex);
+        return m_gate.IsDropping(sequenceId);
     }
 
 private:
