@@ -34,14 +34,42 @@ SequenceGate::Verdict SequenceGate::Judge(const Part& part)
     constexpr std::uint32_t HALF_WAY = 0x80000000;
 
     const std::uint32_t distance = part.sequenceId - m_sequenceId;
-    const bool isNewer = m_isFollowing && distance != 0 && distance < HALF_WAY;
+    const std::uint32_t behind = m_sequenceId - part.sequenceId;
     if (!std::exchange(m_isFollowing, true))
         m_sequenceId = part.sequenceId;
+    else if (distance > MAX_ID_STEP && behind > MAX_ID_STEP && distance != HALF_WAY)
+        return JudgeStranger(part);
     else if (distance > HALF_WAY)
         return Verdict::DROP;
-    else if (isNewer)
+    else if (distance != 0 && distance != HALF_WAY)
+    {
         Restart(part.sequenceId);
+        return Weigh(part, true);
+    }
+    return Weigh(part, false);
+}
 
+/// A part whose id lies far from the list that is followed.
+SequenceGate::Verdict SequenceGate::JudgeStranger(const Part& part)
+{
+    const auto stranger = std::exchange(m_strangerId, part.sequenceId);
+    if (!stranger || part.sequenceId - *stranger > MAX_ID_STEP)
+    {
+        Tezzo::Report::Warning("Receive", "The list id is far from that of the lists before; the part is dropped")
+            .Detail("  sequenceId: %u, following: %u, maxStep: %u", part.sequenceId, m_sequenceId, MAX_ID_STEP);
+        return Verdict::DROP;
+    }
+
+    // The sender has moved on. The list of the first stranger lacks that part; what is held goes too.
+    m_strangerId.reset();
+    Restart(*stranger);
+    m_isDropped = true;
+    const Verdict verdict = Judge(part);
+    return verdict == Verdict::DROP ? Verdict::DROP_HELD : verdict;
+}
+
+SequenceGate::Verdict SequenceGate::Weigh(const Part& part, bool isNewer)
+{
     if (m_isDropped)
     {
         if (part.isLast)

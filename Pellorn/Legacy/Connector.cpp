@@ -177,6 +177,7 @@ VekStatus Connector::Disconnect()
 {
     const std::lock_guard lock(m_connection.mutex);
     m_isConnected = false;
+    EndFullEpisode();
     if (m_pool)
     {
         m_connection.sendChain.ReleaseAll(*m_pool);

@@ -83,7 +83,12 @@ VekStatus Connector::ReadAll()
     {
         const ssize_t count = recv(m_socket, buffer->write, buffer->Room(), 0);
         if (count < 0)
-            return OnReceiveError();
+        {
+            const VekStatus status = OnReceiveError();
+            if (m_lastError == EWOULDBLOCK)
+                EndFullEpisode(); // The socket is empty.
+            return status;
+        }
         if (count == 0)
         {
             m_isEndOfStream = true;
@@ -93,9 +98,19 @@ VekStatus Connector::ReadAll()
         // A read that leaves room has emptied the socket; asking again would only cost a call.
         buffer->write += count;
         if (buffer->Room() != 0)
+        {
+            EndFullEpisode();
             break;
+        }
     }
     return VEK_WOULD_BLOCK;
+}
+
+void Connector::EndFullEpisode()
+{
+    if (const std::uint32_t reads = std::exchange(m_fullReads, 0); reads != 0)
+        Tezzo::Trace::WriteInfo("%s()-> The receive buffers were full for %u reads; they have room again.",
+                                "ReceivePacket", reads);
 }
 
 BufferElem* Connector::FindReceiveBuffer()
@@ -107,10 +122,12 @@ BufferElem* Connector::FindReceiveBuffer()
     if (last && last->Room() != 0)
         return last;
 
+    // A flood fills the buffers at every read until the reading catches up: that is told once.
     BufferElem* const buffer = chain.Extend(*m_pool);
     if (!buffer)
     {
-        WriteWarning("%s()-> No empty receive buffer.", "ReceivePacket");
+        if (m_fullReads++ == 0)
+            WriteWarning("%s()-> No empty receive buffer.", "ReceivePacket");
         return nullptr;
     }
 

@@ -124,15 +124,19 @@ void Transmitter::SendReady()
     OnReady();
 }
 
+/// The parts of a dropped list are read on in the same pass, as many as have come, so that a flood of them does not
+/// hold back what follows it.
 void Transmitter::ReceiveCommands()
 {
-    for (std::int32_t count = 0; count < m_receiveLimit && m_status == TS_READY; ++count)
+    for (std::int32_t count = 0; count < m_receiveLimit && m_status == TS_READY;)
     {
         const auto header = ReceiveCMD();
         if (!header)
             return;
 
         EnableTimeout(RECEIVE_TIMEOUT);
+        if (!IsDroppedPart(header->type, Payload(), header->length))
+            ++count;
         Dispatch(*header);
     }
 }

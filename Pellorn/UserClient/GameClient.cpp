@@ -76,7 +76,7 @@ void GameClient::SendCommand(const Command& command, bool isPass)
 {
     const auto session = m_userClient.lock();
     if (!session || !IsJoined())
-        return;
+        return WarnOfUnsentCommand(command);
 
     if (command.GetContentLength() > MAX_CONTENT_LENGTH)
     {
@@ -89,6 +89,16 @@ void GameClient::SendCommand(const Command& command, bool isPass)
         m_sendLog.Write("%s, ThemeId : %d, CmdType : %d, CmdLength : %d", GetNickname(), GetThemeId(),
                         command.GetType(), command.GetContentLength());
     isPass ? session->SendPassCommandToGame(m_gameIndex, command) : session->SendCommandToGame(m_gameIndex, command);
+}
+
+void GameClient::WarnOfUnsentCommand(const Command& command)
+{
+    const State state = m_state;
+    if (m_unsentState.exchange(state) == state)
+        return;
+    const auto name = GetRemoteName();
+    Report::Warning("SendCommand", "The game is not joined; the command is not sent")
+        .Detail("  themeName: %s, state: %u, command: %u", name, state, command.GetType());
 }
 
 void GameClient::OnCommand(const Command& command)

@@ -45,6 +45,11 @@ public:
     bool IsJoining() const override { return m_state == STATE_JOINING; }
     bool IsJoined() const override { return m_state == STATE_JOINED; }
     bool IsLeft() const override { return m_state == STATE_LEFT; }
+    /// A leave has begun and the Base has not let the game go: only now may an answer to a leave end it.
+    bool IsLeaving() const { return m_state == STATE_LEAVING; }
+    /// Reason 0, 7 or the reason of an expel tell of a leave that the client asked for; any other tells that the
+    /// Base let the game go of its own accord.
+    bool IsRequestedLeave(LeaveGameReason reason) const;
     /// A leave has gone to the Base.
     bool HasSentLeave() const { return m_isLeaveSent; }
     /// The owner has gone; nobody hears of this client any more.
@@ -112,6 +117,8 @@ private:
     bool EnterLeft(LeaveGameReason reason);
     void RequestLeave(UserDisconnectReason reason);
     void WarnOfState(const char* function, const char* reason) const;
+    /// Once for each state in which commands are not sent.
+    void WarnOfUnsentCommand(const Command& command);
 
     /// Calls back, and tells whether the callback returned normally.
     bool Notify(void (IGameClientCallbacks::*callback)());
@@ -136,7 +143,8 @@ private:
     std::atomic<LeaveGameReason> m_expelReason = LEAVE_UNDEF;
     std::atomic<bool> m_isLeaveWanted = false; ///< `Leave` came while the game was being joined.
     std::atomic<bool> m_isLeaveSent = false;
-    std::atomic<bool> m_isDetached = false; ///< The owner has taken its callbacks back.
+    std::atomic<bool> m_isDetached = false;                ///< The owner has taken its callbacks back.
+    std::atomic<std::uint32_t> m_unsentState = UINT32_MAX; ///< The state in which a command was last not sent.
 
     ModelSlot<ChatClient> m_chatClient;
     ModelSlot<ChatroomModel> m_chatroomModel;

@@ -201,9 +201,7 @@ bool GameClient::EnterLeft(LeaveGameReason reason)
     if (IsLeft())
         return false;
 
-    const bool wasRequested =
-        reason == LEAVE_REQUESTED || reason == LEAVE_USER_DISCONNECTING || reason == m_expelReason;
-    if (const auto name = GetRemoteName(); !wasRequested)
+    if (const auto name = GetRemoteName(); !IsRequestedLeave(reason))
         Report::Info("OnLeftGame", "User leave game before he/she requested")
             .Detail("  themeName: %s, state: %u, reason: %d", name, m_state, reason);
     else if (m_state != STATE_LEAVING)
@@ -212,6 +210,13 @@ bool GameClient::EnterLeft(LeaveGameReason reason)
     m_leaveReason = reason;
     m_state = STATE_LEFT;
     return true;
+}
+
+bool GameClient::IsRequestedLeave(LeaveGameReason reason) const
+{
+    const LeaveGameReason expelReason = m_expelReason;
+    return reason == LEAVE_REQUESTED || reason == LEAVE_USER_DISCONNECTING ||
+           (expelReason != LEAVE_UNDEF && reason == expelReason);
 }
 
 bool GameClient::Notify(void (IGameClientCallbacks::*callback)())

@@ -120,6 +120,16 @@ void GooglePlayModel::OnQuotaWaitEnded(AppStoreEventResult result)
     Answer(TakeQuotaCheck(), result);
 }
 
+void GooglePlayModel::OnListWaitEnded(AppStoreEventResult result)
+{
+    Tezzo::Report::Warning("OnListWaitEnded", result == APP_STORE_EVENT_RESULT_TIMEOUT
+                                                  ? "No product list came in time; it fails"
+                                                  : "The session went before the product list came; it fails")
+        .Detail("  result: %d, limit: %u ms", result, TIMEOUT);
+    if (const auto callback = GetCallBack())
+        callback->OnProductListWaitEnded();
+}
+
 /// A reply is matched to its check by the product: a copy of one already answered, a late one whose check has ended or
 /// been abandoned, and one that names another product find none, and start no purchase.
 void GooglePlayModel::OnQuotaReply(const Command& command)

@@ -7,6 +7,8 @@
 #include <Tezzo/TickCountManager.h>
 #include <Tezzo/Unicode.h>
 
+#include <set>
+
 namespace Vek
 {
 namespace
@@ -166,20 +168,22 @@ void StoreModel::NoticeEndedWaits()
     const bool isLinked = IsLinked();
     std::unique_lock lock(m_mutex);
     const auto result = isLinked || !m_isStarted ? APP_STORE_EVENT_RESULT_TIMEOUT : APP_STORE_EVENT_RESULT_DISCONNECTED;
-    bool hasQuotaWaitEnded = false;
+    std::set<AppStoreEventType> ended;
     for (const auto& [type, deadline] : std::map(m_deadlines))
     {
         if (now < deadline && result == APP_STORE_EVENT_RESULT_TIMEOUT)
             continue;
         if (type == APP_STORE_EVENT_TYPE_REPLY_PRODUCT_LIST)
             m_lists.result = result;
-        hasQuotaWaitEnded |= type == APP_STORE_EVENT_TYPE_APPROVE_QUOTA_CHECK;
+        ended.insert(type);
         EndWait(type, result);
     }
     lock.unlock();
 
-    if (hasQuotaWaitEnded)
+    if (ended.contains(APP_STORE_EVENT_TYPE_APPROVE_QUOTA_CHECK))
         OnQuotaWaitEnded(result);
+    if (ended.contains(APP_STORE_EVENT_TYPE_REPLY_PRODUCT_LIST))
+        OnListWaitEnded(result);
 }
 
 bool StoreModel::GetIfHasEvent(AppStoreEvent& event)

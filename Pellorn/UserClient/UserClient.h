@@ -258,6 +258,7 @@ private:
 
     // UserClientDispatch.cpp
     void OnCommand(std::uint8_t type, const std::uint8_t* payload, std::uint16_t length) override;
+    bool IsDroppedPart(std::uint8_t type, const std::uint8_t* payload, std::uint16_t length) const override;
     void OnRedirectedCommand(std::uint8_t type, InputRedirectCommand redirect);
     void SubmitGameCommand(MemoryReader& reader);
     void OnThemeListPart(MemoryReader& reader);
@@ -297,7 +298,8 @@ private:
     void OnReceivePermitLeaveGame(MemoryReader& reader);
     void PermitLeaveGame(const PermitLeaveGameContent& content);
     void DoGameDisconnect(std::uint32_t gameIndex) { RemoveGameClient(gameIndex, LEAVE_GAME_DISCONNECTED); }
-    void NotifyLeaveGame(const NotifyLeaveGameContent& content) { RemoveGameClient(content.gameIndex, content.reason); }
+    void NotifyLeaveGame(const NotifyLeaveGameContent& content);
+    static void WarnOfUnawaitedLeave(const char* function, const GameClient& game, std::uint32_t gameIndex);
     void OnKickedByAdmin() { RemoveAllGameClients(LEAVE_KICKED_BY_ADMIN); }
     void OnRemoteDisconnected() { RemoveAllGameClients(LEAVE_GAME_DISCONNECTED); }
     void RemoveGameClient(std::uint32_t gameIndex, LeaveGameReason reason);

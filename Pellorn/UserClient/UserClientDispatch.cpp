@@ -199,6 +199,12 @@ void UserClient::FreeGameCommandWorks::Give(GameCommandWork* work)
     {}
 }
 
+/// A theme list that is dropped for its length may be followed by thousands of its parts.
+bool UserClient::IsDroppedPart(std::uint8_t type, const std::uint8_t* payload, std::uint16_t length) const
+{
+    return type == B2U_THEME_LIST && m_themeReceiver.IsDropping(MemoryReader(payload, length));
+}
+
 void UserClient::OnThemeListPart(MemoryReader& reader)
 {
     if (!m_themeReceiver.Receive(reader))

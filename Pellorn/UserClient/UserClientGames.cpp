@@ -26,6 +26,13 @@ bool PassToModel(const auto& model, const Command& pass)
     return model != nullptr;
 }
 
+/// A name that the Base gives in an answer fits a game of that name, and either of the two may be empty: a join by
+/// address, or an answer that names nothing.
+bool IsNameOf(const std::string& named, const std::string& own)
+{
+    return named.empty() || own.empty() || named == own;
+}
+
 } // namespace
 
 /// The client waits for its join; until then it has no part in the session's games.
@@ -75,7 +82,7 @@ bool UserClient::AwaitPermit(std::shared_ptr<GameClient> game, const std::string
 std::shared_ptr<GameClient> UserClient::TakePendingGame(const PermitJoinGameContent& permit)
 {
     const std::lock_guard lock(m_joinMutex);
-    if (!m_pendingThemeName.empty() && !permit.themeName.empty() && permit.themeName != m_pendingThemeName)
+    if (!IsNameOf(permit.themeName, m_pendingThemeName))
         return nullptr;
     m_joinDeadline = NEVER;
     return m_pendingGame.Exchange(nullptr);
@@ -189,19 +196,42 @@ void UserClient::OnReceivePermitLeaveGame(MemoryReader& reader)
     Submit("UserClient::PermitLeaveGame", &UserClient::PermitLeaveGame, content);
 }
 
+/// An answer ends only a game that waits for one, at its index and of the theme that the answer names. One that comes
+/// after its leave has ended, once the Base has let another game in at the same index, leaves that game be.
 void UserClient::PermitLeaveGame(const PermitLeaveGameContent& content)
 {
-    if (m_unownedGames.erase(content.gameIndex) && !FindGameClient(content.gameIndex))
+    const auto game = FindGameClient(content.gameIndex);
+    const bool isAwaited = game && game->IsLeaving() && IsNameOf(content.themeName, game->GetThemeName());
+    if (m_unownedGames.erase(content.gameIndex) && !isAwaited)
         return;
     if (content.rejected)
         Report::Warning("PermitLeaveGame", "Base rejected user to leave game")
             .Detail("  themeName: %s", content.themeName);
-    else if (const auto game = FindGameClient(content.gameIndex))
+    else if (isAwaited)
         RemoveGameClient(content.gameIndex,
                          game->GetExpelReason() == LEAVE_UNDEF ? LEAVE_REQUESTED : game->GetExpelReason());
+    else if (game)
+        WarnOfUnawaitedLeave("PermitLeaveGame", *game, content.gameIndex);
     else
         Report::Warning("PermitLeaveGame", "Game client not existed")
             .Detail("   user name %s, gameIndex: %u", m_parameters.GetShownUserName(), content.gameIndex);
+}
+
+/// The notice answers a leave when its reason is one that the client asked for; any other reason is the Base's own
+/// leave of the game, which ends it whatever its state.
+void UserClient::NotifyLeaveGame(const NotifyLeaveGameContent& content)
+{
+    const auto game = FindGameClient(content.gameIndex);
+    if (game && game->IsRequestedLeave(content.reason) && !game->IsLeaving())
+        return WarnOfUnawaitedLeave("NotifyLeaveGame", *game, content.gameIndex);
+    RemoveGameClient(content.gameIndex, content.reason);
+}
+
+void UserClient::WarnOfUnawaitedLeave(const char* function, const GameClient& game, std::uint32_t gameIndex)
+{
+    const auto name = game.GetRemoteName();
+    Report::Warning(function, "No leave of this game waits; the answer ends nothing")
+        .Detail("  gameIndex: %u, themeName: %s", gameIndex, name);
 }
 
 void UserClient::RemoveGameClient(std::uint32_t gameIndex, LeaveGameReason reason)

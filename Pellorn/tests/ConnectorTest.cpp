@@ -181,7 +181,13 @@ TEST_F(ConnectorTest, AnEmptyPoolDelaysReceivingAndRefusesSending)
     ASSERT_TRUE(WaitUntil([&] { return connector.ReceivePacket(), trace.Contains("No empty receive buffer"); }));
     EXPECT_EQ(Send(frame), VEK_FAILED);
     EXPECT_TRUE(trace.Contains("Out of socket buffers"));
+    for (int read = 0; read < 3; ++read)
+        connector.ReceivePacket();
     ASSERT_TRUE(WaitUntil([&] { return connector.ReceivePacket(), Take(), received.size() == 11; }));
+
+    // Told once, and with a count once the reading has caught up.
+    EXPECT_EQ(trace.Count("No empty receive buffer"), 1u);
+    EXPECT_TRUE(trace.Contains("ReceivePacket()-> The receive buffers were full for "));
 
     Connect();
     for (int i = 0; i < 20; ++i)

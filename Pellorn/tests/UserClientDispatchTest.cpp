@@ -29,6 +29,35 @@ struct ManyFramesAPassTest : DispatchTest
     static ConfigSection ReceiveLimit() { return Configuration::GetSection("BaseTransceiver"); }
 };
 
+/// The socket thread's passes as on a device: 20 ms apart, one counted frame each.
+struct DevicePassesTest : DispatchTest
+{
+    void SetUp() override
+    {
+        Configuration::GetSection("UserClient").SetUintValue("SocketPollingInterval", 20);
+        DispatchTest::SetUp();
+    }
+};
+
+/// A part of a theme list, whose themes are named from `first` on, each with a description of `descriptionLength`
+/// characters.
+Frame ThemePart(bool isLast, std::uint16_t count, int first = 0, std::size_t descriptionLength = 0)
+{
+    constexpr std::uint8_t THEME_LIST = 17;
+    Writer part = Writer().U32(0).U8(isLast).U16(count);
+    for (int theme = first; theme < first + count; ++theme)
+        part.Text(std::to_string(theme))
+            .WideText(u"")
+            .WideText(std::u16string(descriptionLength, u'd'))
+            .U32(0)
+            .U32(0)
+            .U32(0)
+            .U32(0)
+            .U8(0)
+            .Text("");
+    return {THEME_LIST, part};
+}
+
 Frame Json(std::uint8_t type, const std::string& text)
 {
     return {type, Writer().Text(text)};
@@ -157,6 +186,30 @@ TEST_F(ManyFramesAPassTest, AStreamOfGameCommandsArrivesInOrderEachWithItsOwnCon
 
     EXPECT_EQ(first.Rest(), expected + "Left ");
     EXPECT_TRUE(trace.Contains("WARNING: OnGameCommand - Game client not found\n  gameIndex: 9\n"));
+}
+
+TEST_F(DevicePassesTest, AFloodOfADroppedListsPartsDoesNotHoldBackTheNextAnswer)
+{
+    constexpr std::uint16_t THEMES_PER_PART = 80;
+    const TraceCapture trace;
+    Bytes flood;
+    for (int first = 0; first <= static_cast<int>(SequenceBounds::MAX_ITEMS); first += THEMES_PER_PART)
+        flood += Encode(ThemePart(false, THEMES_PER_PART, first));
+    for (int part = 0; part < 2000; ++part)
+        flood += Encode(ThemePart(false, 1, 0, 900));
+    flood += Encode(ThemePart(true, 0));
+    base.PushBytes(flood);
+
+    session->FindThemes("Lobby");
+    EXPECT_EQ(app.Next(), "Themes:Echo:Dice");
+    EXPECT_EQ(trace.Count("The list is too long; it is dropped"), 1u);
+
+    // Each time the reading falls behind is told once, and with its count once it has caught up. The socket may run
+    // dry now and then while the Base sends.
+    const std::size_t episodes = trace.Count("No empty receive buffer");
+    EXPECT_GE(episodes, 1u);
+    EXPECT_LT(episodes, 10u);
+    EXPECT_EQ(trace.Count("ReceivePacket()-> The receive buffers were full for "), episodes);
 }
 
 TEST_F(DispatchTest, OnlyAnAmountThatIsOwnedAndFitsIsExchanged)

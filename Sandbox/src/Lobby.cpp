@@ -122,6 +122,12 @@ Frame Lobby::JoinAnswer(std::uint8_t result, std::uint32_t gameIndex, const Them
     return {JOIN_ANSWER, Writer().U8(result).U32(gameIndex).U32(theme.id).Text(theme.name).WideText(theme.title)};
 }
 
+Frame Lobby::LeaveAnswer(bool isRejected, std::uint32_t gameIndex, const std::string& themeName)
+{
+    Writer answer = Writer().U8(isRejected).U32(gameIndex).U32(0).Text(themeName);
+    return {LEAVE_ANSWER, answer.U8(0).U64(0).U64(NO_REFILL).U32(1).U8(false)};
+}
+
 void Lobby::Register(Connection& client, const Frame&)
 {
     std::erase_if(m_joined, [](const auto& entry) { return !entry.first->IsOpen(); });
@@ -177,9 +183,7 @@ void Lobby::Leave(Connection& client, const Frame& request)
 {
     const std::uint32_t index = Reader(request.payload).U32();
     const auto left = m_joined[&client.Origin()].extract(index);
-
-    Writer answer = Writer().U8(left.empty()).U32(index).U32(0).Text(left ? left.mapped().name : "");
-    client.Send({LEAVE_ANSWER, answer.U8(0).U64(0).U64(NO_REFILL).U32(1).U8(false)});
+    client.Send(LeaveAnswer(left.empty(), index, left ? left.mapped().name : ""));
 }
 
 void Lobby::Exchange(Connection& client, const Frame& request)

@@ -119,18 +119,40 @@ void DepositComp::Process(float)
         OnRequestList();
     else if (state == DEPOSIT_STATE_LIST_FAILED)
     {
+        m_isListAwaited = false;
         m_hasList = false;
         OnProductListFail();
     }
     else if (state == DEPOSIT_STATE_LIST_ARRIVED)
+    {
+        m_isListAwaited = false;
         OnListArrived();
+    }
 }
 
+/// Without a session the request fails at once, as it would once the session went.
 void DepositComp::OnRequestList()
 {
-    // A store client that has no list asks for it, and calls back.
+    if (!m_store || !m_store->IsLinked())
+    {
+        if (!std::exchange(m_isUnlinkedListTold, true))
+            Tezzo::Report::Warning("RequestProductList", "No session to ask for the product list; it fails");
+        m_hasList = false;
+        OnProductListFail();
+        return RestUnlessRequested();
+    }
+    m_isUnlinkedListTold = false;
+
+    // A store client that has no list asks for it, and calls back within its bound.
+    m_isListAwaited = true;
     if (!m_store->GetProductListV2().listV2.products.empty())
         m_state = DEPOSIT_STATE_LIST_ARRIVED;
+}
+
+void DepositComp::OnProductListWaitEnded()
+{
+    if (m_isListAwaited)
+        m_state = DEPOSIT_STATE_LIST_FAILED;
 }
 
 void DepositComp::OnListArrived()

@@ -154,6 +154,57 @@ TEST_F(Deposit, AListThatIsNotJsonIsAnErrorAndLaterCommandsStillArrive)
     EXPECT_TRUE(Buy("gold"));
 }
 
+TEST_F(Deposit, APartWithACorruptListIdHoldsBackNoLaterList)
+{
+    GetReady();
+    Push(99, Writer().U32(0x40000000).U8(false).Text(R"({"items":[)"));
+    Stock({{"c", 250, "new"}});
+    PushProducts();
+    EXPECT_THAT(Hear(), ElementsAre("OnProductList true", "1 c 3 new"));
+}
+
+TEST_F(DepositOnAClock, AProductListWhoseRequestOrReplyIsLostFailsAtItsBound)
+{
+    using namespace std::chrono_literals;
+    for (const Misdeed misdeed : {Misdeed::STAY_SILENT, Misdeed::LOSE_ANSWER})
+    {
+        SCOPED_TRACE(static_cast<int>(misdeed));
+        const Tezzo::Testing::TraceCapture rowTrace(Tezzo::Trace::LEVEL_INFO);
+        requests.Misbehave(99, misdeed);
+        Call("RequestProductList()");
+        RunFrames(1);
+        clock.Advance(29s);
+        EXPECT_THAT(Hear(), IsEmpty());
+
+        clock.Advance(1s);
+        EXPECT_THAT(Hear(), ElementsAre("OnProductList false"));
+        EXPECT_THAT(HearUntilLongAfter(), IsEmpty());
+        EXPECT_EQ(rowTrace.Count("WARNING"), 1u);
+        EXPECT_TRUE(rowTrace.Contains("WARNING: OnListWaitEnded - No product list came in time; it fails\n"
+                                      "  result: -2, limit: 30000 ms\n"));
+    }
+    GetReady();
+}
+
+TEST_F(DepositOnAClock, AProductListIsAnsweredOnceTheLinkIsLostBeforeOrAfterTheRequest)
+{
+    requests.Misbehave(99, Misdeed::DROP_LINK);
+    Call("RequestProductList()");
+    ASSERT_TRUE(RunUntil([] { return Net()->GetState() == NetComp::STATE_IDLE; }));
+    RunFrames(3);
+    EXPECT_THAT(TakeRecords(), ElementsAre("OnProductList false"));
+    EXPECT_EQ(trace.Count("The session went before the product list came; it fails"), 1u);
+
+    for (int call = 0; call < 2; ++call)
+    {
+        Call("RequestProductList()");
+        RunFrames(1);
+        EXPECT_THAT(TakeRecords(), ElementsAre("OnProductList false"));
+    }
+    EXPECT_EQ(trace.Count("No session to ask for the product list; it fails"), 1u);
+    EXPECT_THAT(HearUntilLongAfter(), IsEmpty());
+}
+
 TEST_F(Deposit, EachPurchaseEndsInOneOutcomeAfterItsQuotaResult)
 {
     GetReady();

@@ -287,6 +287,67 @@ TEST_F(Playing, ASceneChangeThatMeetsAPendingLeaveWaitsForItsBound)
     EXPECT_EQ(base.GetFrames(LEAVE_GAME).size(), 1u);
 }
 
+TEST_F(Playing, ALeavesLateAnswerEndsNoGameThatTheBaseLetInSince)
+{
+    Tezzo::Testing::FakeClock clock;
+    LogInAndJoin();
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    base.Misbehave(LEAVE_GAME, ANSWER_LATE);
+    RunScript("game:Leave()");
+    ASSERT_TRUE(RunUntil([&] { return base.GetFrames(LEAVE_GAME).size() == 1; }));
+    clock.Advance(LEAVE_LIMIT);
+    EXPECT_EQ(Await(1), Lines{"OnLeft 0"});
+
+    // The Base has let Echo go and gives its index to Dice; then Echo's answer comes.
+    EXPECT_EQ(Await(1, "Join('Dice')"), Lines{"OnJoined 0"});
+    base.SendLateAnswers();
+    Flush();
+    RunFrames(3);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+    EXPECT_EQ(trace.Count("No leave of this game waits; the answer ends nothing"), 1u);
+    EXPECT_FALSE(trace.Contains("state is not LEAVING"));
+
+    EXPECT_EQ(Await(1, "game:SendCommand {m_type = 50, m_content = 'move'}"), Lines{"OnCommand 50 move"});
+    EXPECT_EQ(Await(1, "game:Leave()"), Lines{"OnLeft 0"});
+    EXPECT_EQ(base.GetFrames(LEAVE_GAME).size(), 2u);
+
+    // A command for the game that has gone is not sent, and says so once.
+    RunScript("game:SendCommand {m_type = 50}; game:PassCommand {m_type = 51}");
+    EXPECT_EQ(trace.Count("The game is not joined; the command is not sent"), 1u);
+}
+
+TEST_F(Playing, TheBasesOwnLeaveEndsAGameAndANoticeThatAnswersNoLeaveEndsNothing)
+{
+    constexpr std::uint8_t NOTIFY_LEAVE = 34;
+    LogInAndJoin();
+    const Tezzo::Testing::TraceCapture trace(Tezzo::Trace::LEVEL_WARNING);
+    base.Push(Sandbox::Lobby::LeaveAnswer(false, 0, "Echo"));
+    base.Push(Sandbox::Lobby::LeaveAnswer(false, 0, ""));
+    for (const std::uint8_t requested : {Vek::LEAVE_REQUESTED, Vek::LEAVE_USER_DISCONNECTING})
+        base.Push({NOTIFY_LEAVE, Writer().U32(0).U8(requested)});
+    Flush();
+    RunFrames(3);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+    EXPECT_EQ(trace.Count("No leave of this game waits; the answer ends nothing"), 4u);
+
+    // Any other reason is the Base's own leave of a game in play.
+    base.Push({NOTIFY_LEAVE, Writer().U32(0).U8(Vek::LEAVE_KICKED_BY_ADMIN)});
+    EXPECT_EQ(Await(1), Lines{"OnLeft 4"});
+
+    // While a game leaves, an answer that names another theme is not its own. The Base still holds Echo at 0.
+    EXPECT_EQ(Await(1, "Join('Dice')"), Lines{"OnJoined 0"});
+    base.On(LEAVE_GAME, Sandbox::StaySilent());
+    RunScript("game:Leave()");
+    ASSERT_TRUE(RunUntil([&] { return base.GetFrames(LEAVE_GAME).size() == 1; }));
+    base.Push(Sandbox::Lobby::LeaveAnswer(false, 1, "Echo"));
+    Flush();
+    RunFrames(3);
+    EXPECT_THAT(TakeRecords(), IsEmpty());
+    base.Push(Sandbox::Lobby::LeaveAnswer(false, 1, "Dice"));
+    EXPECT_EQ(Await(1), Lines{"OnLeft 0"});
+    EXPECT_EQ(trace.Count("No leave of this game waits; the answer ends nothing"), 5u);
+}
+
 TEST_F(Playing, ServiceCommandsWaitForTheServiceAndMustFitTheirEnvelope)
 {
     platform.Run([&] { lobby.services = {Vek::SERVICE_FINANCE}; });

@@ -11,6 +11,8 @@ class IBaseTransceiverOwner
 public:
     /// The payload lasts for the call. An exception is traced, and closes the connection.
     virtual void OnCommand(std::uint8_t type, const std::uint8_t* payload, std::uint16_t length) = 0;
+    /// Whether the command is a part of a list that the owner drops; it is then read on without delay.
+    virtual bool IsDroppedPart(std::uint8_t, const std::uint8_t*, std::uint16_t) const { return false; }
     virtual void OnReceiveDiagnosticCommand(const DiagnosticInfo& info) = 0;
 
 protected:
@@ -62,6 +64,10 @@ private:
     void OnConnect() override;
     void OnAccessDenied(VekLegacy::PERMISSION_TYPE permission) override;
     bool OnCommand(std::uint8_t type, const std::uint8_t* payload, std::uint16_t length) override;
+    bool IsDroppedPart(std::uint8_t type, const std::uint8_t* payload, std::uint16_t length) const override
+    {
+        return m_owner.IsDroppedPart(type, payload, length);
+    }
     void OnReceiveDiagnosticCommand(const DiagnosticInfo& info) override { m_owner.OnReceiveDiagnosticCommand(info); }
 
     IBaseTransceiverOwner& m_owner;

@@ -16,6 +16,9 @@ public:
 
     virtual void OnProductSuccessCallback() = 0;
     virtual void OnProductErrorCallback() = 0;
+    /// The list that was asked for has not come within `StoreModel::TIMEOUT`, or the session went first. On the
+    /// thread that noticed it.
+    virtual void OnProductListWaitEnded() { OnProductErrorCallback(); }
     virtual void ShowLog(const std::string& text) = 0;
 
     /// The server has approved the purchase. Returns whether it was started.
@@ -60,6 +63,7 @@ private:
     void OnProductListV2(const AppStoreProductListV2& list) override;
     void OnBadProductList() override;
     void OnQuotaWaitEnded(AppStoreEventResult result) override;
+    void OnListWaitEnded(AppStoreEventResult result) override;
     struct QuotaCheck
     {
         std::string productId;

@@ -5,6 +5,7 @@
 #include <Tezzo/Mutex.h>
 #include <Vek/JsonCommand.h>
 
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -60,6 +61,11 @@ private:
 /// newer list starts afresh: an unfinished list before it is dropped with a warning. A list that would grow past its
 /// `SequenceBounds` is dropped with a warning, and its later parts with it, up to its last. Where the items name
 /// themselves, a part that repeats one of the list is dropped with a warning. Its owner locks.
+///
+/// A sender numbers its lists one after another, so a part whose id is more than `MAX_ID_STEP` from the one followed,
+/// ahead or behind, is taken for a corrupt id: it is dropped with a warning, and the lists go on. Only a second part
+/// that lies within `MAX_ID_STEP` at or after such a one shows that the sender has truly moved on: the gate then
+/// follows from the first of the two, whose list has lost that part and is dropped up to its last.
 class SequenceGate
 {
 public:
@@ -86,8 +92,16 @@ public:
     /// Nothing of the list is held any more. Once it is done, its late parts count as older.
     void Close(bool isDone);
 
+    /// Whether a part of this id belongs to a list that is dropped up to its last.
+    bool IsDropping(std::uint32_t sequenceId) const
+    {
+        return m_isFollowing && m_isDropped && sequenceId == m_sequenceId;
+    }
+
     /// The warning for a list that is dropped for its length.
     static void ReportTooLong(std::uint32_t sequenceId, std::size_t itemCount, std::size_t size);
+
+    static constexpr std::uint32_t MAX_ID_STEP = 0x10000;
 
 private:
     enum class Verdict
@@ -99,13 +113,16 @@ private:
     };
 
     Verdict Judge(const Part& part);
+    Verdict JudgeStranger(const Part& part);
+    Verdict Weigh(const Part& part, bool isNewer);
     void Restart(std::uint32_t sequenceId);
     void Forget();
 
     bool m_dropsRepeats;
     bool m_isFollowing = false;     ///< Any id is a list's own, 0 too; ids are followed from the first part on.
     std::uint32_t m_sequenceId = 0; ///< Of the list being gathered.
-    bool m_isDropped = false;       ///< Its later parts are dropped too.
+    std::optional<std::uint32_t> m_strangerId; ///< The last id taken for a corrupt one.
+    bool m_isDropped = false;                  ///< Its later parts are dropped too.
     std::size_t m_parts = 0;
     std::size_t m_items = 0;
     std::size_t m_bytes = 0;
@@ -215,6 +232,16 @@ public:
                 this->m_extra = ReadValue<Extra>(reader);
         this->m_isComplete = header.isLast;
         return header.isLast;
+    }
+
+    /// Whether the part belongs to a list that is dropped up to its last, and so will be dropped unread.
+    bool IsDropping(MemoryReader part) const
+    {
+        if (part.Remaining() < sizeof(std::uint32_t))
+            return false;
+        const std::uint32_t sequenceId = part.ReadUint32();
+        const std::lock_guard lock(this->m_mutex);
+        return m_gate.IsDropping(sequenceId);
     }
 
 private:

@@ -80,6 +80,8 @@ protected:
     virtual void OnBadProductList() {}
     /// The quota check's reply will not come, for the reason given. Called with no lock held.
     virtual void OnQuotaWaitEnded(AppStoreEventResult) {}
+    /// Nor will the product list, or the rest of it. Called with no lock held.
+    virtual void OnListWaitEnded(AppStoreEventResult) {}
 
     // These store the reply, whether it reads or not, and tell whether it did.
     bool TakePermission(const Command& command);

@@ -44,6 +44,8 @@ public:
 
     static Frame ServiceState(std::uint8_t service, std::uint8_t state);
     static Frame JoinAnswer(std::uint8_t result, std::uint32_t gameIndex, const Theme& theme);
+    /// A leave that is granted names the theme that was left; a rejected one names none.
+    static Frame LeaveAnswer(bool isRejected, std::uint32_t gameIndex, const std::string& themeName);
 
     static inline const std::vector<Theme> DEFAULT_THEMES = {{10001, "Echo", u"Echo Hall"},
                                                              {20001, "Dice", u"Dice Table"}};

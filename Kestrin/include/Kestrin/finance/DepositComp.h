@@ -32,6 +32,7 @@ public:
     void SetCallback(luabridge::LuaRef table) { m_callbacks = std::move(table); }
     void ClearCallback() { m_callbacks = {}; }
 
+    /// Answered in "OnProductList" within the store client's bound of 30 s; without a session, at once.
     void RequestProductList() { m_state = DEPOSIT_STATE_REQUEST_LIST; }
     /// False, with a warning that says why, until a list has been reported, while a purchase of the session runs (from
     /// its quota check to its outcome, in whatever scene once approved) or the store sells for any session, and without
@@ -46,6 +47,8 @@ public:
     // From the store client, on the session's worker thread.
     void OnProductSuccessCallback() override { m_state = DEPOSIT_STATE_LIST_ARRIVED; }
     void OnProductErrorCallback() override { m_state = DEPOSIT_STATE_LIST_FAILED; }
+    /// Fails only a request of this component's: the store client's wait may have begun in an earlier scene.
+    void OnProductListWaitEnded() override;
     void ShowLog(const std::string&) override {}
     bool PurchaseItem(const std::string& productId) override;
 
@@ -109,8 +112,10 @@ private:
     std::shared_ptr<StorePurchase> m_purchase;
     mutable Tezzo::SimpleMutex m_purchaseMutex;
     bool m_isSessionWaitReported = false;
-    bool m_hasList = false;              ///< A list has been reported, and no failure since.
-    const char* m_toldRefusal = nullptr; ///< The cause of the refused buys since the last accepted one.
+    bool m_hasList = false;                    ///< A list has been reported, and no failure since.
+    bool m_isUnlinkedListTold = false;         ///< A request without a session has been warned of.
+    std::atomic<bool> m_isListAwaited = false; ///< A request has gone to the server and is not yet answered.
+    const char* m_toldRefusal = nullptr;       ///< The cause of the refused buys since the last accepted one.
 };
 
 } // namespace Kestrin

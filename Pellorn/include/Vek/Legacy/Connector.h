@@ -99,6 +99,8 @@ private:
     void DiscardUrgentByte();
     VekStatus ReadAll();
     BufferElem* FindReceiveBuffer();
+    /// The reads that found every receive buffer full since the reading last caught up, told once when it does.
+    void EndFullEpisode();
     VekStatus OnPollError(int error);
     VekStatus OnReceiveError();
 
@@ -111,6 +113,7 @@ private:
     int m_lastError = 0;
     bool m_isEndOfStream = false;
     bool m_hasUrgentByteArrived = false; ///< On this connection; it is warned of once.
+    std::uint32_t m_fullReads = 0; ///< Reads that found no empty receive buffer, since the reading last caught up.
     bool m_isScrambled = false;
     bool m_isConnected = false;
 };

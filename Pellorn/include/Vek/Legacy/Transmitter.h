@@ -103,6 +103,9 @@ protected:
 
     /// The payload lasts for the call. False closes the connection.
     virtual bool OnCommand(std::uint8_t type, const std::uint8_t* payload, std::uint16_t length) = 0;
+    /// Whether the command is a part of a list that is being dropped: it is still handed on, but costs the pass
+    /// nothing of its `m_receiveLimit`.
+    virtual bool IsDroppedPart(std::uint8_t, const std::uint8_t*, std::uint16_t) const { return false; }
     virtual void OnReceiveDiagnosticCommand(const Vek::DiagnosticInfo&) {}
 
     /// A flush has stopped at the flow-control budget.
