@@ -6,7 +6,10 @@
 #include <Sandbox/Lobby.h>
 #include <Sandbox/MemberService.h>
 #include <Sandbox/Verifier.h>
+#include <Tezzo/Testing/WaitUntil.h>
 #include <Tezzo/ThreadStatus.h>
+
+#include <iostream>
 
 namespace Kestrin::Testing
 {
@@ -21,6 +24,23 @@ struct TestServers
         platform.AddAccount("alice", "secret");
         Sandbox::GuestService::Mount(web);
         Sandbox::MemberService::Mount(web, platform);
+    }
+
+    /// A released session logs out behind its traffic, on threads of its own: the servers answer it until it has
+    /// stopped, so that nothing of it reaches the next test's trace.
+    ~TestServers()
+    {
+        if (!Tezzo::Testing::WaitUntil([] { return !HasSessionThread(); }))
+            std::cerr << "A platform session still runs 30 s after its release\n";
+    }
+
+    /// Whether a thread of a platform session runs, or of one that is still stopping after its release.
+    static bool HasSessionThread()
+    {
+        for (auto threads = Tezzo::ThreadManaging::GetThreadsStatus(); threads.MoveNext();)
+            if (threads.Current().Name().starts_with("UserClient"))
+                return true;
+        return false;
     }
 
     /// Those given, and the ones that lead a client here.
@@ -62,15 +82,6 @@ public:
         WriteSettings(CompleteSettings(std::move(settings)));
         Boot(QUIET_MAIN, std::move(factory));
         RunScript("net = Kestrin.GetNetComp(); net:RegisterCallback(Recorder())");
-    }
-
-    /// Whether a thread of a platform session runs, or of one that is still stopping after its release.
-    static bool HasSessionThread()
-    {
-        for (auto threads = Tezzo::ThreadManaging::GetThreadsStatus(); threads.MoveNext();)
-            if (threads.Current().Name().starts_with("UserClient"))
-                return true;
-        return false;
     }
 
     /// Runs the script and waits for the connection. It leaves no record of "OnConnected".
