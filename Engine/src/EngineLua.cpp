@@ -5,6 +5,9 @@
 #include <Engine/Scheduler.h>
 #include <LuaBinding/Namespace.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace Engine
 {
 namespace
@@ -32,10 +35,12 @@ int Schedule(lua_State* state)
 }
 
 /// A process's exit status is one byte: 256 would read as 0, a success.
+constexpr int MAX_EXIT_STATUS = std::numeric_limits<std::uint8_t>::max();
+
 void Quit(std::optional<int> status)
 {
     if (status)
-        luabridge::CheckRange(1, *status, 0, 255);
+        luabridge::CheckRange(1, *status, 0, MAX_EXIT_STATUS);
     FrameLoop::Instance().Quit(status.value_or(0));
 }
 
